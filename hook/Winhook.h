@@ -1,0 +1,9 @@
+#pragma once
+// The exports of Winhook.dll.
+#include <windows.h>
+
+extern "C" {
+__declspec(dllimport) BOOL WINAPI SetHook(HWND window, UINT questionMessage);
+__declspec(dllimport) BOOL WINAPI FreeHook();
+__declspec(dllimport) void WINAPI SetDialogHandle(HWND dialog);
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include "platform/Types.h"
+
+namespace km {
+
+// Top-level windows of the desktop.
+class IDesktop {
+public:
+    virtual ~IDesktop() = default;
+    // A top-level window with this class and title, or 0.
+    virtual WindowHandle FindTopLevel(const std::string& className, const std::string& title) = 0;
+    // Shows, restores and brings the window to the foreground.
+    virtual void BringToFront(WindowHandle window) = 0;
+    // True when the foreground window belongs to this process (Keymesh's own window is active).
+    virtual bool IsOwnWindowActive() = 0;
+};
+
+} // namespace km

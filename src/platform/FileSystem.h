@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace km {
+
+// Files and folders. Paths are UTF-8; a relative path is relative to the current directory.
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+    // The folder of the running program, ending with a path separator.
+    virtual std::string ProgramFolder() const = 0;
+    virtual bool FileExists(const std::string& path) const = 0;
+    // The file's bytes, or nothing when it cannot be read.
+    virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
+    // Writes the bytes to a temporary file beside the target, then replaces the target with it, so
+    // that a failure never leaves a half-written file. False when anything failed; the old file stays.
+    virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
+    // Copies, replacing an existing target.
+    virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+    virtual bool DeleteFile(const std::string& path) = 0;
+};
+
+} // namespace km

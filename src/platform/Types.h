@@ -1,0 +1,38 @@
+#pragma once
+// Platform handles as the core sees them: opaque pointer-sized values.
+#include <cstdint>
+
+namespace km {
+
+using WindowHandle = std::uintptr_t; // HWND
+using DeviceHandle = std::uintptr_t; // raw input device HANDLE
+
+// Window messages of the platform that the core names.
+namespace msg {
+constexpr std::uint32_t Input = 255; // WM_INPUT
+constexpr std::uint32_t KeyDown = 256;
+constexpr std::uint32_t KeyUp = 257;
+constexpr std::uint32_t SysKeyDown = 260;
+constexpr std::uint32_t SysKeyUp = 261;
+constexpr std::uint32_t LButtonDown = 513;
+constexpr std::uint32_t LButtonUp = 514;
+constexpr std::uint32_t RButtonDown = 516;
+constexpr std::uint32_t RButtonUp = 517;
+constexpr std::uint32_t MButtonDown = 519;
+constexpr std::uint32_t MButtonUp = 520;
+constexpr std::uint32_t MouseWheel = 522;
+
+// Keymesh's own messages, shared with the hook library and the game device manager.
+constexpr std::uint32_t SimConnect = 1026;
+constexpr std::uint32_t HookQuestion = 1324;
+constexpr std::uint32_t Scanned = 1325;
+constexpr std::uint32_t JoyButtonDown = 1326;
+constexpr std::uint32_t JoyButtonUp = 1327;
+constexpr std::uint32_t FireMacro = 1334;
+constexpr std::uint32_t FindMacro = 1335;
+} // namespace msg
+
+// Extra information carried by every input event that Keymesh injects.
+constexpr std::uintptr_t InjectionTag = 13;
+
+} // namespace km

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace km {
+
+// The FSUIPC link; it has no state of its own yet.
+class TFSUIPCcontrol {};
+
+} // namespace km

@@ -1,0 +1,201 @@
+#pragma once
+// Deterministic in-memory ports. Tests advance the clock, pump the queue and read what was injected.
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace km::fakes {
+
+class FakeClock : public IClock {
+public:
+    std::uint32_t Tick = 100000;
+    std::optional<std::uint32_t> MessageTimeOverride; // else the tick count
+    TimeOfDay Time{12, 34, 56, 789};
+
+    std::uint32_t TickCount() const override { return Tick; }
+    std::uint32_t MessageTime() const override { return MessageTimeOverride.value_or(Tick); }
+    TimeOfDay Now() const override { return Time; }
+};
+
+class FakeDebugOutput : public IDebugOutput {
+public:
+    std::vector<std::string> Lines;
+    void Write(const std::string& text) override { Lines.push_back(text); }
+};
+
+class FakeFileSystem : public IFileSystem {
+public:
+    std::string Folder = "C:\\Keymesh\\";
+    std::map<std::string, std::string> Files;
+    bool FailWrites = false;
+
+    std::string ProgramFolder() const override { return Folder; }
+    bool FileExists(const std::string& path) const override { return Files.count(path) != 0; }
+    std::optional<std::string> ReadFile(const std::string& path) const override;
+    bool WriteFile(const std::string& path, const std::string& bytes) override;
+    bool CopyFile(const std::string& from, const std::string& to) override;
+    bool DeleteFile(const std::string& path) override { return Files.erase(path) != 0; }
+};
+
+class FakeMessageQueue : public IMessageQueue {
+public:
+    std::deque<WindowMessage> Messages;
+    bool FailPosts = false;
+
+    bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) override;
+    bool TakeMessage(std::uint32_t msg, WindowMessage& out) override;
+    // Takes the oldest message of any number; false when the queue is empty.
+    bool TakeNext(WindowMessage& out);
+};
+
+class FakeTimers : public ITimers {
+public:
+    struct Timer {
+        std::uint32_t Interval = 0;
+        std::uint32_t Due = 0; // clock tick of the next firing
+        Callback OnTick;
+    };
+    explicit FakeTimers(FakeClock& clock) : clock_(clock) {}
+
+    std::uint32_t StartTimer(std::uint32_t intervalMs, Callback onTick) override;
+    void StopTimer(std::uint32_t id) override { timers_.erase(id); }
+    bool IsRunning(std::uint32_t id) const { return timers_.count(id) != 0; }
+    std::size_t RunningCount() const { return timers_.size(); }
+    // Moves the clock forward, firing every timer that falls due on the way, in time order.
+    void Advance(std::uint32_t ms);
+
+private:
+    FakeClock& clock_;
+    std::map<std::uint32_t, Timer> timers_;
+    std::uint32_t nextId_ = 1;
+};
+
+class FakeDesktop : public IDesktop {
+public:
+    struct Window {
+        std::string ClassName, Title;
+        WindowHandle Handle;
+    };
+    std::vector<Window> Windows;
+    std::vector<WindowHandle> BroughtToFront;
+    bool OwnWindowActive = false;
+
+    WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
+    void BringToFront(WindowHandle window) override { BroughtToFront.push_back(window); }
+    bool IsOwnWindowActive() override { return OwnWindowActive; }
+};
+
+class FakeRawInput : public IRawInput {
+public:
+    std::optional<std::vector<RawDeviceEntry>> Devices = std::vector<RawDeviceEntry>{};
+    std::vector<WindowHandle> Registered;
+    // Data of WM_INPUT messages by their LParam; a missing LParam reads as a failure.
+    std::map<std::intptr_t, RawInputData> Data;
+
+    std::optional<std::vector<RawDeviceEntry>> ListDevices() override { return Devices; }
+    void Register(WindowHandle target) override { Registered.push_back(target); }
+    bool Read(std::intptr_t lparam, RawInputData& out) override;
+    // Stores the data under a new LParam and returns it.
+    std::intptr_t Add(const RawInputData& data);
+
+private:
+    std::intptr_t nextLParam_ = 1000;
+};
+
+class FakeHookLibrary : public IHookLibrary {
+public:
+    bool SetHookResult = true;
+    int SetHookCalls = 0, FreeHookCalls = 0;
+    WindowHandle HookWindow = 0;
+    std::uint32_t HookMessage = 0;
+    std::vector<WindowHandle> DialogHandles;
+
+    bool SetHook(WindowHandle window, std::uint32_t questionMessage) override;
+    bool FreeHook() override {
+        ++FreeHookCalls;
+        return true;
+    }
+    void SetDialogHandle(WindowHandle dialog) override { DialogHandles.push_back(dialog); }
+};
+
+struct InjectedKey {
+    std::uint8_t Vk, Scan;
+    std::uint32_t Flags;
+    std::uintptr_t Extra;
+    bool operator==(const InjectedKey&) const = default;
+};
+
+// A US keyboard layout: VkKeyScan, MapVirtualKey and ToAscii for the printable ASCII characters.
+class FakeKeyboard : public IKeyboard {
+public:
+    std::vector<InjectedKey> Injected;
+    KeyboardState State{};
+    bool FailGetState = false;
+    int DrainCalls = 0;
+    // Called for every injected event, after it was recorded (feeds the input back, as Windows does).
+    std::function<void(const InjectedKey&)> OnInject;
+
+    void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extra) override;
+    std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) override;
+    std::uint16_t VkKeyScan(char ch) override;
+    bool GetKeyboardState(KeyboardState& state) override;
+    bool SetKeyboardState(const KeyboardState& state) override;
+    std::int16_t GetKeyState(int vk) override { return State[vk & 0xFF] & 1; }
+    int ToAscii(std::uint32_t vk, std::uint32_t scan, const KeyboardState& state, std::string& out) override;
+    void DrainKeyboardMessages() override { ++DrainCalls; }
+};
+
+class FakeShell : public IShell {
+public:
+    struct Call {
+        WindowHandle Owner;
+        std::string Program, Arguments;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> Calls;
+    void Open(WindowHandle owner, const std::string& program, const std::string& arguments) override {
+        Calls.push_back({owner, program, arguments});
+    }
+};
+
+class FakeDialogs : public IDialogs {
+public:
+    std::vector<std::string> Messages; // "caption: text"
+    std::vector<std::string> Errors;
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        Messages.push_back(caption + ": " + text);
+    }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+};
+
+// Windows-1252 restricted to Latin-1: enough to see that conversions happen at the right places.
+class FakeCodePage : public ICodePage {
+public:
+    std::string AnsiToUtf8(const std::string& ansi) override;
+    std::string Utf8ToAnsi(const std::string& utf8) override;
+};
+
+struct FakePlatform {
+    FakeClock Clock;
+    FakeDebugOutput Debug;
+    FakeFileSystem Files;
+    FakeMessageQueue Queue;
+    FakeTimers Timers{Clock};
+    FakeDesktop Desktop;
+    FakeRawInput RawInput;
+    FakeHookLibrary Hook;
+    FakeKeyboard Keyboard;
+    FakeShell Shell;
+    FakeDialogs Dialogs;
+    FakeCodePage CodePage;
+
+    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
+                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+};
+
+} // namespace km::fakes
