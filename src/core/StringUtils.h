@@ -1,0 +1,24 @@
+#pragma once
+// Small string helpers shared by the core.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace km {
+
+// ASCII upper case; other bytes (UTF-8 sequences) are left alone.
+std::string UpperCase(std::string_view text);
+// Removes blanks and control characters at both ends, as the platform's Trim does.
+std::string Trim(std::string_view text);
+bool SameText(std::string_view a, std::string_view b); // equal without regard to ASCII case
+bool ContainsText(std::string_view text, std::string_view part);
+
+// The platform's standard integer conversion: leading blanks skipped, optional sign, decimal digits
+// or hexadecimal digits after "$", "0x" or "x" (any case). Nothing when the text is anything else or
+// the value does not fit 32 bits.
+std::optional<std::int32_t> StrToIntOpt(std::string_view text);
+// The same conversion into 64 bits.
+std::optional<std::int64_t> StrToInt64Opt(std::string_view text);
+
+} // namespace km
