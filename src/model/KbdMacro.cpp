@@ -1,6 +1,55 @@
 #include "model/KbdMacro.h"
 
+#include "actions/sndkey32.h"
+#include "actions/uBuffer.h"
+#include "core/Errors.h"
+#include "core/StringUtils.h"
+#include "core/uGlobals.h"
+#include "scripting/uScriptEngine.h"
+#include "sim/FSXcontrol.h"
+
 namespace km {
+
+namespace {
+
+// A command line part is limited to 1000 characters, as the shell call was always given.
+constexpr std::size_t CommandPartLimit = 1000;
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte length of the first `count` characters of `text` starting at byte `from` (UTF-8).
+std::size_t CharsToBytes(const std::string& text, std::size_t from, std::size_t count) {
+    std::size_t i = from;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
+        ++i;
+        while (i < text.size() && IsUtf8Continuation(text[i]))
+            ++i;
+    }
+    return i - from;
+}
+
+} // namespace
+
+std::optional<std::uint8_t> ActionFromCode(std::string_view code) {
+    for (std::size_t i = 0; i < ActionCodes.size(); ++i)
+        if (code == ActionCodes[i])
+            return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+std::string_view ActionCode(std::uint8_t action) {
+    return action < ActionCodes.size() ? ActionCodes[action] : "";
+}
+
+std::optional<std::uint8_t> DirectionFromText(std::string_view text) {
+    if (SameText(text, "DOWN"))
+        return 0;
+    if (SameText(text, "UP"))
+        return 1;
+    return std::nullopt;
+}
 
 std::int32_t TKeyboardMacro::NextId() {
     static std::int32_t counter = 0;
@@ -8,6 +57,155 @@ std::int32_t TKeyboardMacro::NextId() {
 }
 
 TKeyboardMacro::TKeyboardMacro() : Id(NextId()) {}
+
+bool TKeyboardMacro::Matches(const TKeyboardMacro& other) const {
+    return Device && other.Device && Device->SystemID == other.Device->SystemID &&
+           MouseEvent == other.MouseEvent && Direction == other.Direction &&
+           (KeyCode <= 0 || KeyCode == other.KeyCode) &&
+           (ButtonIndex < 0 || ButtonIndex == other.ButtonIndex);
+}
+
+void TKeyboardMacro::SetParams(const std::string& text) {
+    SCParamIndex = 0;
+    SCParams = text;
+    SCParamValues.clear();
+    if (Trim(text).empty())
+        return;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(';', start);
+        const std::string_view item =
+            std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (auto value = StrToInt64Opt(item))
+            SCParamValues.push_back(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*value)));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+TSimFiring TKeyboardMacro::TakeSimParam() {
+    TSimFiring firing;
+    firing.Text = Name;
+    if (SCParamValues.empty())
+        return firing;
+    // The index may have been left out of range by an edit of the list; start over then.
+    if (SCParamIndex < 0 || static_cast<std::size_t>(SCParamIndex) >= SCParamValues.size())
+        SCParamIndex = 0;
+    firing.Value = SCParamValues[static_cast<std::size_t>(SCParamIndex)];
+    firing.Text += " " + std::to_string(firing.Value);
+    if (static_cast<std::size_t>(++SCParamIndex) >= SCParamValues.size())
+        SCParamIndex = 0;
+    return firing;
+}
+
+void TKeyboardMacro::Fire() {
+    if (!Globals)
+        return;
+    Platform& ports = Globals->Ports;
+    switch (Action) {
+    case ActionSEQ:
+        // While Keymesh's own window is active the keys would land in its own fields.
+        if (!ports.Desktop.IsOwnWindowActive())
+            SendKeys(ports.Keyboard, ports.Dialogs, ports.CodePage.Utf8ToAnsi(Sequence), false);
+        break;
+    case ActionSIMC: {
+        const TSimFiring firing = TakeSimParam();
+        if (Globals->FSX) {
+            Globals->FSX->SendEvent(SCEvent, firing.Value);
+            if (SCText)
+                Globals->FSX->SendText(firing.Text);
+        }
+        break;
+    }
+    case ActionCMD:
+        if (!Trim(Command).empty())
+            RunCommand();
+        break;
+    case ActionSCR:
+        if (!Trim(ScriptSource).empty())
+            RunScript();
+        break;
+    case ActionBUF:
+        if (KeyCode >= 0 && Globals->Buffer)
+            Globals->Buffer->Append(KeyChar(static_cast<std::uint32_t>(KeyCode)));
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<TCommandParts> SplitCommand(const std::string& command) {
+    const std::string c = Trim(command);
+    if (c.empty())
+        return std::nullopt;
+    TCommandParts parts;
+    std::size_t argsStart;
+    if (c[0] == '"') {
+        const std::size_t searched = CharsToBytes(c, 1, CommandPartLimit);
+        const std::size_t close = c.find('"', 1);
+        if (close == std::string::npos || close >= 1 + searched)
+            return std::nullopt;
+        parts.Program = c.substr(1, close - 1);
+        argsStart = close + 1;
+    } else {
+        const std::size_t blank = c.find(' ');
+        parts.Program = c.substr(0, blank);
+        argsStart = blank == std::string::npos ? c.size() : blank;
+    }
+    parts.Arguments = Trim(c.substr(argsStart, CharsToBytes(c, argsStart, CommandPartLimit)));
+    return parts;
+}
+
+void TKeyboardMacro::RunCommand() {
+    if (!Globals)
+        return;
+    if (auto parts = SplitCommand(Command))
+        Globals->Ports.Shell.Open(Globals->MainWindow, parts->Program, parts->Arguments);
+}
+
+void TKeyboardMacro::RunScript() {
+    if (Compiled && ScriptControl)
+        ScriptControl->Run("Macro" + std::to_string(Id));
+}
+
+std::string QuoteCommandPath(const std::string& command, const IFileSystem& files) {
+    if (command.empty() || command[0] == '"' || Trim(command).find(' ') == std::string::npos)
+        return command;
+    return files.FileExists(command) ? "\"" + command + "\"" : command;
+}
+
+std::optional<std::string> TranslateKey(IKeyboard& keyboard, ICodePage& codePage, std::uint32_t code) {
+    KeyboardState state{};
+    if (!keyboard.GetKeyboardState(state))
+        return std::nullopt;
+    const std::uint32_t scan = keyboard.MapVirtualKey(code, 0);
+    std::string out;
+    const int count = keyboard.ToAscii(code, scan, state, out);
+    // 1: a character; 2: a dead key that did not combine, both characters; otherwise (nothing, or a
+    // dead key kept for the next key) no text.
+    if (count != 1 && count != 2)
+        return std::string();
+    return codePage.AnsiToUtf8(out.substr(0, static_cast<std::size_t>(count)));
+}
+
+std::string KeyChar(std::uint32_t code) {
+    if (!Globals)
+        return std::string();
+    auto text = TranslateKey(Globals->Ports.Keyboard, Globals->Ports.CodePage, code);
+    if (!text)
+        throw Error("The keyboard state cannot be read.");
+    return *text;
+}
+
+void RelinkMacros(THIDKeyboard& device, TMacroList& macros) {
+    for (const auto& macro : macros.Items) {
+        if (macro->Device == &device)
+            macro->DeviceName = device.Name;
+        if (!macro->Device && macro->DeviceName == device.Name)
+            macro->Device = &device;
+    }
+}
 
 TKeyboardMacro* TMacroList::Add(std::unique_ptr<TKeyboardMacro> macro) {
     Items.push_back(std::move(macro));

@@ -20,6 +20,8 @@ struct TGeneralSettings {
     bool BufferNotification = true;
     std::int32_t GameTick = 50; // milliseconds
     bool XPLDuringCompilation = false;
+
+    bool operator==(const TGeneralSettings&) const = default;
 };
 
 } // namespace km

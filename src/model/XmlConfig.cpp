@@ -1,0 +1,333 @@
+#include "model/XmlConfig.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/StringUtils.h"
+#include "model/DeviceNames.h"
+#include "platform/FileSystem.h"
+
+namespace km {
+
+namespace {
+
+using S = TGeneralSettings;
+
+// One child of General. Exactly one of Text, Flag and Number is set.
+struct SettingField {
+    const char* Name;
+    std::string S::*Text;
+    bool S::*Flag;
+    std::int32_t S::*Number;
+    std::int32_t NotANumber; // the value taken when the text is not a number
+    bool OnlyWhenChanged;    // written only when not at its default (NotANumber, or off)
+};
+
+// In the order written.
+constexpr SettingField GeneralFields[] = {
+    {"Language", &S::Language, nullptr, nullptr, 0, false},
+    {"ScriptLanguage", &S::ScriptLanguage, nullptr, nullptr, 0, false},
+    {"ProcBegin", &S::ProcBegin, nullptr, nullptr, 0, false},
+    {"ProcEnd", &S::ProcEnd, nullptr, nullptr, 0, false},
+    {"ScriptRoutines", &S::ScriptRoutines, nullptr, nullptr, 0, false},
+    {"MinimizeToTray", nullptr, &S::MinimizeToTray, nullptr, 0, false},
+    {"StartMinimized", nullptr, &S::StartMinimized, nullptr, 0, false},
+    {"AllowScriptGUI", nullptr, &S::AllowScriptGUI, nullptr, 0, false},
+    {"ScriptTimeout", nullptr, nullptr, &S::ScriptTimeout, 10, false},
+    {"BufferTimeout", nullptr, nullptr, &S::BufferTimeout, 2000, false},
+    {"BufferNotification", nullptr, &S::BufferNotification, nullptr, 0, false},
+    {"GameTick", nullptr, nullptr, &S::GameTick, 50, true},
+    {"XPLDuringCompilation", nullptr, &S::XPLDuringCompilation, nullptr, 0, true},
+};
+
+// Device families in the order written, with their element names.
+constexpr std::array<std::pair<DeviceKind, const char*>, 3> DeviceTags = {
+    {{DeviceKind::Keyboard, "Keyboard"}, {DeviceKind::Mouse, "Mouse"}, {DeviceKind::Game, "Game"}}};
+
+bool Named(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && SameText(node.name(), name);
+}
+
+// The element's own text. The parser turned every line break into LF; multi-line texts of the program
+// (script sources, routines) use CR LF, as the edit controls that show them do.
+std::string ElementText(const pugi::xml_node& node) {
+    std::string text;
+    for (const auto& child : node.children())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::int32_t ElementInt(const pugi::xml_node& node, std::int32_t notANumber) {
+    return StrToIntOpt(ElementText(node)).value_or(notANumber);
+}
+
+bool ElementFlag(const pugi::xml_node& node) {
+    return ElementText(node) == "1";
+}
+
+void AddText(pugi::xml_node parent, const char* name, const std::string& value) {
+    parent.append_child(name).text().set(value.c_str());
+}
+
+void LoadGeneral(const pugi::xml_node& general, TGeneralSettings& settings) {
+    for (const auto& child : general.children()) {
+        for (const auto& field : GeneralFields) {
+            if (!Named(child, field.Name))
+                continue;
+            if (field.Text)
+                settings.*field.Text = ElementText(child);
+            else if (field.Flag)
+                settings.*field.Flag = ElementFlag(child);
+            else
+                settings.*field.Number = ElementInt(child, field.NotANumber);
+        }
+    }
+}
+
+void SaveGeneral(pugi::xml_node general, const TGeneralSettings& settings) {
+    for (const auto& field : GeneralFields) {
+        if (field.Text) {
+            AddText(general, field.Name, settings.*field.Text);
+        } else if (field.Flag) {
+            if (!field.OnlyWhenChanged || settings.*field.Flag)
+                AddText(general, field.Name, settings.*field.Flag ? "1" : "0");
+        } else if (!field.OnlyWhenChanged || settings.*field.Number != field.NotANumber) {
+            AddText(general, field.Name, std::to_string(settings.*field.Number));
+        }
+    }
+}
+
+void LoadDevices(const pugi::xml_node& element, TDeviceList& devices, TMacroList& macros) {
+    for (const auto& child : element.children()) {
+        const auto tag = std::find_if(DeviceTags.begin(), DeviceTags.end(),
+                                      [&](const auto& t) { return Named(child, t.second); });
+        if (tag == DeviceTags.end())
+            continue;
+        std::string name, systemId;
+        for (const auto& value : child.children()) {
+            if (Named(value, "SystemID"))
+                systemId = ElementText(value);
+            else if (Named(value, "Name"))
+                name = ElementText(value);
+        }
+        ApplyStoredDevice(devices, macros, tag->first, name, systemId);
+    }
+}
+
+void SaveDevices(pugi::xml_node element, const TDeviceList& devices) {
+    for (const auto& [kind, tag] : DeviceTags) {
+        for (const auto& device : devices.Rows)
+            if (KindOf(*device) == kind)
+                SaveToXml(*device, element, tag);
+        for (const auto& absent : devices.Absent) {
+            if (absent.Kind != kind)
+                continue;
+            auto node = element.append_child(tag);
+            AddText(node, "Name", absent.Name);
+            AddText(node, "SystemID", absent.SystemID);
+        }
+    }
+}
+
+std::string ParseErrorText(const pugi::xml_parse_result& result, std::string_view document) {
+    const std::size_t offset =
+        std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), document.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (document[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::string(result.description()) + " at line " + std::to_string(line) + ", column " +
+           std::to_string(column);
+}
+
+void ResetBeforeLoad(TGeneralSettings& settings) {
+    // The script engine starts every load without user interface and with the standard time-out,
+    // whatever the file holds.
+    settings.AllowScriptGUI = false;
+    settings.ScriptTimeout = 10;
+}
+
+} // namespace
+
+bool LoadFromXml(TKeyboardMacro& macro, const pugi::xml_node& element, const IFileSystem& files) {
+    bool accepted = true;
+    for (const auto& child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (Named(child, "Device")) {
+            macro.DeviceName = ElementText(child);
+        } else if (Named(child, "Name")) {
+            macro.Name = ElementText(child);
+        } else if (Named(child, "KeyCode")) {
+            macro.KeyCode = ElementInt(child, -1);
+        } else if (Named(child, "ButtonIndex")) {
+            // 1-based in the file; 0, negative values and text all mean no button.
+            const std::int32_t stored = ElementInt(child, 0);
+            macro.ButtonIndex = stored >= 1 ? stored - 1 : -1;
+        } else if (Named(child, "MouseEvent")) {
+            const std::int32_t value = ElementInt(child, 0);
+            if (value >= MouseNone && value <= MouseRight)
+                macro.MouseEvent = static_cast<std::uint8_t>(value);
+        } else if (Named(child, "Direction")) {
+            if (auto direction = DirectionFromText(ElementText(child)))
+                macro.Direction = *direction;
+            else
+                accepted = false;
+        } else if (Named(child, "Action")) {
+            if (auto action = ActionFromCode(ElementText(child)))
+                macro.Action = *action;
+            else
+                accepted = false;
+        } else if (Named(child, "Sequence")) {
+            macro.Sequence = ElementText(child);
+        } else if (Named(child, "SCEvent")) {
+            macro.SCEvent = ElementText(child);
+        } else if (Named(child, "ScriptSource")) {
+            macro.ScriptSource = ElementText(child);
+        } else if (Named(child, "SCText")) {
+            macro.SCText = ElementFlag(child);
+        } else if (Named(child, "SCParams")) {
+            macro.SetParams(ElementText(child));
+        } else if (Named(child, "Command")) {
+            macro.Command = ElementText(child);
+        }
+    }
+    macro.Command = QuoteCommandPath(macro.Command, files);
+    return accepted;
+}
+
+void SaveToXml(const TKeyboardMacro& macro, pugi::xml_node parent, const char* tag) {
+    auto node = parent.append_child(tag);
+    AddText(node, "Device", macro.DeviceName);
+    AddText(node, "Name", macro.Name);
+    if (macro.MouseEvent != MouseNone) {
+        AddText(node, "MouseEvent", std::to_string(macro.MouseEvent));
+    } else {
+        if (macro.KeyCode >= 0)
+            AddText(node, "KeyCode", std::to_string(macro.KeyCode));
+        if (macro.ButtonIndex >= 0)
+            AddText(node, "ButtonIndex", std::to_string(static_cast<std::int64_t>(macro.ButtonIndex) + 1));
+    }
+    AddText(node, "Direction", DirectionText(macro.Direction));
+    AddText(node, "Action", std::string(ActionCode(macro.Action)));
+    AddText(node, "Sequence", macro.Sequence);
+    AddText(node, "SCEvent", macro.SCEvent);
+    AddText(node, "ScriptSource", macro.ScriptSource);
+    AddText(node, "SCText", macro.SCText ? "1" : "0");
+    AddText(node, "SCParams", macro.SCParams);
+    AddText(node, "Command", macro.Command);
+}
+
+void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* tag) {
+    auto node = parent.append_child(tag);
+    AddText(node, "Name", device.Name);
+    AddText(node, "SystemID", device.SystemID);
+}
+
+std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
+                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files) {
+    ResetBeforeLoad(settings);
+    settings.ProcBegin.clear();
+    settings.ProcEnd.clear();
+
+    pugi::xml_document doc;
+    // Whitespace-only values (a Sequence of one blank) are kept; indentation between elements is not.
+    const auto result =
+        doc.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result)
+        return ParseErrorText(result, document);
+
+    pugi::xml_node devicesElement;
+    for (const auto& section : doc.document_element().children()) {
+        if (Named(section, "General")) {
+            LoadGeneral(section, settings);
+        } else if (Named(section, "Devices")) {
+            devicesElement = section; // the last one counts
+        } else if (Named(section, "Macros")) {
+            for (const auto& element : section.children()) {
+                if (!Named(element, "Macro"))
+                    continue;
+                auto macro = std::make_unique<TKeyboardMacro>();
+                if (LoadFromXml(*macro, element, files)) {
+                    macro->ScriptControl = scriptControl;
+                    macros.Add(std::move(macro));
+                }
+            }
+        }
+    }
+    // After the macros, so that every macro naming a stored device is linked to it.
+    if (devicesElement)
+        LoadDevices(devicesElement, devices, macros);
+    return std::string();
+}
+
+TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, const std::string& path, TGeneralSettings& settings,
+                                 TDeviceList& devices, TMacroList& macros, TScriptControl* scriptControl) {
+    TXmlLoadResult result;
+    ResetBeforeLoad(settings);
+    if (!files.FileExists(path))
+        return result;
+    result.Found = true;
+    const auto bytes = files.ReadFile(path);
+    if (bytes) {
+        result.Error = LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files);
+    } else {
+        settings.ProcBegin.clear();
+        settings.ProcEnd.clear();
+        result.Error = "the file cannot be read";
+    }
+    if (!result.Error.empty() && !files.CopyFile(path, path + ".bad") && bytes)
+        files.WriteFile(path + ".bad", *bytes);
+    return result;
+}
+
+std::string SaveXmlConfig(const TGeneralSettings& settings, const TDeviceList& devices,
+                          const TMacroList& macros) {
+    pugi::xml_document doc;
+    auto declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    auto root = doc.append_child("Config");
+    SaveGeneral(root.append_child("General"), settings);
+    SaveDevices(root.append_child("Devices"), devices);
+    auto macrosElement = root.append_child("Macros");
+    for (const auto& macro : macros.Items)
+        SaveToXml(*macro, macrosElement, "Macro");
+
+    struct StringWriter : pugi::xml_writer {
+        std::string Text;
+        void write(const void* data, std::size_t size) override {
+            Text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return writer.Text;
+}
+
+bool SaveXmlConfigFile(IFileSystem& files, const std::string& path, const TGeneralSettings& settings,
+                       const TDeviceList& devices, const TMacroList& macros) {
+    return files.WriteFile(path, SaveXmlConfig(settings, devices, macros));
+}
+
+std::string FormatLoadError(std::string_view format, std::string_view error) {
+    std::string text(format);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, error);
+    return text;
+}
+
+} // namespace km

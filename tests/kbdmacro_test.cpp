@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "actions/uBuffer.h"
+#include "core/Errors.h"
+#include "core/uGlobals.h"
+#include "fakes/FakePlatform.h"
+#include "model/KbdMacro.h"
+
+namespace km {
+namespace {
+
+TEST(SetParams, ItemsAreSixtyFourBitIntegersKeptAsTheirLowThirtyTwoBits) {
+    struct Case {
+        std::string Text;
+        std::vector<std::uint32_t> Values;
+    };
+    const Case cases[] = {
+        {" 7", {7}},
+        {"$10", {16}},
+        {"0x1F", {31}},
+        {"x1f", {31}},
+        {"0X1f", {31}},
+        {"+5", {5}},
+        {"7 ", {}}, // a trailing blank rejects the item
+        {"7x", {}},
+        {"-1", {4294967295u}},
+        {"4294967296", {0}},
+        {"9223372036854775807", {0xFFFFFFFFu}},
+        {"9223372036854775808", {}}, // outside the 64-bit range
+        {"-9223372036854775808", {0}},
+        {"1;x;3", {1, 3}},
+        {"1;;2;", {1, 2}},
+        {"$;0x;-", {}},
+        {"", {}},
+        {"   ", {}},
+        {" ; ", {}},
+    };
+    for (const auto& c : cases) {
+        TKeyboardMacro m;
+        m.SCParamIndex = 5;
+        m.SetParams(c.Text);
+        EXPECT_EQ(m.SCParamValues, c.Values) << '"' << c.Text << '"';
+        EXPECT_EQ(m.ParamCount(), static_cast<std::int32_t>(c.Values.size())) << c.Text;
+        EXPECT_EQ(m.SCParams, c.Text);
+        EXPECT_EQ(m.SCParamIndex, 0);
+    }
+}
+
+TEST(TakeSimParam, RotatesThroughTheAcceptedValuesWithTheNameInTheText) {
+    TKeyboardMacro m;
+    m.Name = "Flaps";
+    m.SetParams("1;x;3");
+    const std::pair<std::uint32_t, std::string> expected[] = {{1, "Flaps 1"}, {3, "Flaps 3"}, {1, "Flaps 1"}};
+    for (const auto& [value, text] : expected) {
+        const TSimFiring f = m.TakeSimParam();
+        EXPECT_EQ(f.Value, value);
+        EXPECT_EQ(f.Text, text);
+    }
+
+    m.SetParams("-1");
+    EXPECT_EQ(m.TakeSimParam().Value, 0xFFFFFFFFu);
+    EXPECT_EQ(m.TakeSimParam().Text, "Flaps 4294967295");
+
+    m.SetParams("none");
+    const TSimFiring f = m.TakeSimParam();
+    EXPECT_EQ(f.Value, 0u);
+    EXPECT_EQ(f.Text, "Flaps");
+}
+
+TEST(Matches, FieldsTheCandidateLeavesUnsetMatchAnyValue) {
+    THIDKeyboard kbdA("\\\\?\\HID#A", 1), sameIdOtherRecord("\\\\?\\HID#A", 2), kbdB("\\\\?\\HID#B", 3);
+    TKeyboardMacro existing;
+    existing.Device = &kbdA;
+    existing.KeyCode = 65;
+    existing.ButtonIndex = 4;
+
+    struct Case {
+        const char* What;
+        THIDKeyboard* Device;
+        std::int32_t KeyCode, ButtonIndex;
+        std::uint8_t MouseEvent, Direction;
+        bool Matches;
+    };
+    const Case cases[] = {
+        {"same trigger", &kbdA, 65, 4, 0, 0, true},
+        {"device told by system ID", &sameIdOtherRecord, 65, 4, 0, 0, true},
+        {"key code unset", &kbdA, -1, 4, 0, 0, true},
+        {"key code 0 counts as unset", &kbdA, 0, 4, 0, 0, true},
+        {"button unset", &kbdA, 65, -1, 0, 0, true},
+        {"other key", &kbdA, 66, 4, 0, 0, false},
+        {"other button", &kbdA, 65, 3, 0, 0, false},
+        {"other device", &kbdB, 65, 4, 0, 0, false},
+        {"no device", nullptr, -1, -1, 0, 0, false},
+        {"mouse event differs", &kbdA, -1, -1, MouseLeft, 0, false},
+        {"direction differs", &kbdA, 65, 4, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        TKeyboardMacro candidate;
+        candidate.Device = c.Device;
+        candidate.KeyCode = c.KeyCode;
+        candidate.ButtonIndex = c.ButtonIndex;
+        candidate.MouseEvent = c.MouseEvent;
+        candidate.Direction = c.Direction;
+        EXPECT_EQ(candidate.Matches(existing), c.Matches) << c.What;
+    }
+    TKeyboardMacro unlinked = existing;
+    unlinked.Device = nullptr;
+    TKeyboardMacro candidate = existing;
+    EXPECT_FALSE(candidate.Matches(unlinked));
+}
+
+TEST(SplitCommand, ProgramAndTrimmedArguments) {
+    const std::string longArgs(1200, 'a');
+    struct Case {
+        std::string Command;
+        std::optional<TCommandParts> Parts;
+    };
+    const Case cases[] = {
+        {"\"C:\\Program Files\\Tool\\tool.exe\" -a",
+         TCommandParts{"C:\\Program Files\\Tool\\tool.exe", "-a"}},
+        {"notepad readme.txt", TCommandParts{"notepad", "readme.txt"}},
+        {"  notepad    a b.txt  ", TCommandParts{"notepad", "a b.txt"}},
+        {"calc", TCommandParts{"calc", ""}},
+        {"\"app\"arg", TCommandParts{"app", "arg"}},
+        {"\"C:\\Program Files\\Tool\\tool.exe -a", std::nullopt}, // unclosed quote starts nothing
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"\"" + std::string(999, 'p') + "\"", TCommandParts{std::string(999, 'p'), ""}},
+        {"\"" + std::string(1000, 'p') + "\"", std::nullopt}, // closing quote beyond 1000 characters
+        {"tool " + longArgs, TCommandParts{"tool", std::string(999, 'a')}}, // 1000 from the blank on
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommand(c.Command), c.Parts) << c.Command.substr(0, 60);
+}
+
+TEST(QuoteCommandPath, OnlyAnExistingUnquotedPathWithABlankIsQuoted) {
+    fakes::FakeFileSystem files;
+    files.Files["C:\\Program Files\\Tool\\tool.exe"] = "";
+    files.Files["C:\\tool.exe"] = "";
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\Program Files\\Tool\\tool.exe", "\"C:\\Program Files\\Tool\\tool.exe\""},
+        {"C:\\tool.exe", "C:\\tool.exe"},
+        {"C:\\Program Files\\Tool\\tool.exe -a", "C:\\Program Files\\Tool\\tool.exe -a"},
+        {"\"C:\\Program Files\\Tool\\tool.exe\"", "\"C:\\Program Files\\Tool\\tool.exe\""},
+        {"", ""},
+    };
+    for (const auto& [command, expected] : cases)
+        EXPECT_EQ(QuoteCommandPath(command, files), expected);
+}
+
+// Records what goes out through the code page, which is where a key sequence leaves for the sender.
+class RecordingCodePage : public fakes::FakeCodePage {
+public:
+    std::vector<std::string> ToAnsi;
+    std::string Utf8ToAnsi(const std::string& utf8) override {
+        ToAnsi.push_back(utf8);
+        return FakeCodePage::Utf8ToAnsi(utf8);
+    }
+};
+
+class FireTest : public ::testing::Test {
+protected:
+    fakes::FakePlatform p;
+    RecordingCodePage codePage;
+    Platform ports{p.Clock,    p.Debug, p.Files,    p.Queue, p.Timers,  p.Desktop,
+                   p.RawInput, p.Hook,  p.Keyboard, p.Shell, p.Dialogs, codePage};
+    TKyxGlobals g{ports, nullptr};
+    TKeyboardMacro m;
+};
+
+TEST_F(FireTest, SequenceGoesOutOnlyWhileKeymeshIsNotTheActiveWindow) {
+    m.Action = ActionSEQ;
+    m.Sequence = "abc";
+    p.Desktop.OwnWindowActive = true;
+    m.Fire();
+    EXPECT_TRUE(codePage.ToAnsi.empty());
+    EXPECT_TRUE(p.Keyboard.Injected.empty());
+
+    p.Desktop.OwnWindowActive = false;
+    m.Fire();
+    EXPECT_EQ(codePage.ToAnsi, std::vector<std::string>{"abc"});
+}
+
+TEST_F(FireTest, SimulatorEventAdvancesTheParameter) {
+    m.Action = ActionSIMC;
+    m.SCEvent = "FLAPS_SET";
+    m.SCText = true;
+    m.SetParams("1;2");
+    m.Fire();
+    EXPECT_EQ(m.SCParamIndex, 1);
+    m.Fire();
+    EXPECT_EQ(m.SCParamIndex, 0);
+}
+
+TEST_F(FireTest, CommandStartsTheProgramWithTheMainWindowAsOwner) {
+    g.MainWindow = 0x1234;
+    m.Action = ActionCMD;
+    m.Command = " \"C:\\Program Files\\Tool\\tool.exe\"  -a ";
+    m.Fire();
+    m.Command = "\"C:\\unclosed -a";
+    m.Fire();
+    m.Command = "  ";
+    m.Fire();
+    const std::vector<fakes::FakeShell::Call> expected = {
+        {0x1234, "C:\\Program Files\\Tool\\tool.exe", "-a"}};
+    EXPECT_EQ(p.Shell.Calls, expected);
+}
+
+TEST_F(FireTest, BufferMacroAppendsTheKeysCharacter) {
+    m.Action = ActionBUF;
+    m.KeyCode = 'A';
+    m.Fire();
+    EXPECT_EQ(g.Buffer->Content(), "a");
+    m.KeyCode = 0x70; // F1 gives no character: an empty text is appended
+    m.Fire();
+    EXPECT_EQ(g.Buffer->Content(), "a");
+    p.Keyboard.State[0x10] = 0x80; // shift
+    m.KeyCode = '1';
+    m.Fire();
+    EXPECT_EQ(g.Buffer->Content(), "a!");
+}
+
+TEST_F(FireTest, ErrorsOfTheActionReachTheCaller) {
+    m.Action = ActionBUF;
+    m.KeyCode = 'A';
+    p.Keyboard.FailGetState = true;
+    EXPECT_THROW(m.Fire(), Error);
+    EXPECT_EQ(g.Buffer->Content(), "");
+    EXPECT_EQ(TranslateKey(p.Keyboard, p.CodePage, 'A'), std::nullopt);
+}
+
+TEST(RelinkMacros, FollowsTheDeviceAndLinksUnlinkedMacrosByExactName) {
+    THIDKeyboard device("ID", 1);
+    device.Name = "Pad";
+    TMacroList macros;
+    auto* linked = macros.Add(std::make_unique<TKeyboardMacro>());
+    linked->Device = &device;
+    linked->DeviceName = "Old";
+    auto* named = macros.Add(std::make_unique<TKeyboardMacro>());
+    named->DeviceName = "Pad";
+    auto* otherCase = macros.Add(std::make_unique<TKeyboardMacro>());
+    otherCase->DeviceName = "pad";
+    THIDKeyboard other("ID2", 2);
+    auto* elsewhere = macros.Add(std::make_unique<TKeyboardMacro>());
+    elsewhere->Device = &other;
+    elsewhere->DeviceName = "Pad";
+
+    RelinkMacros(device, macros);
+    EXPECT_EQ(linked->DeviceName, "Pad");
+    EXPECT_EQ(named->Device, &device);
+    EXPECT_EQ(otherCase->Device, nullptr);
+    EXPECT_EQ(elsewhere->Device, &other);
+}
+
+} // namespace
+} // namespace km

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include "fakes/FakePlatform.h"
+#include "model/XmlConfig.h"
+#include "scripting/uScriptEngine.h"
+
+namespace km {
+namespace {
+
+// The devices of a run: two keyboards, a mouse and a game controller under their default names.
+void AddDefaultDevices(TDeviceList& devices) {
+    devices.Add(std::make_unique<THIDKeyboard>("\\\\?\\HID#KBD_A", 1))->Name = "Kbd1";
+    devices.Add(std::make_unique<THIDKeyboard>("\\\\?\\HID#KBD_B", 2))->Name = "Kbd2";
+    devices.Add(std::make_unique<THIDMouse>("\\\\?\\HID#MOUSE_A", 3))->Name = "Mouse1";
+    devices.Add(std::make_unique<THIDJoystick>("{GAME-1}", 0))->Name = "Game1";
+}
+
+// Every field of a macro that the file keeps, with the device told by its system ID.
+std::string Describe(const TKeyboardMacro& m) {
+    std::string values;
+    for (auto v : m.SCParamValues)
+        values += std::to_string(v) + ",";
+    return "Device=" + m.DeviceName + "@" + (m.Device ? m.Device->SystemID : "-") + " Name=" + m.Name +
+           " Action=" + std::to_string(m.Action) + " Seq=[" + m.Sequence + "] SCEvent=" + m.SCEvent +
+           " Key=" + std::to_string(m.KeyCode) + " Button=" + std::to_string(m.ButtonIndex) +
+           " SCText=" + std::to_string(m.SCText) + " Params=" + m.SCParams + "/" + values +
+           " Mouse=" + std::to_string(m.MouseEvent) + " Dir=" + std::to_string(m.Direction) +
+           " Cmd=" + m.Command + " Script=[" + m.ScriptSource + "]";
+}
+
+class XmlConfigTest : public ::testing::Test {
+protected:
+    XmlConfigTest() { AddDefaultDevices(devices); }
+
+    std::string Load(const std::string& configBody) {
+        return LoadXmlConfig("<?xml version=\"1.0\"?><Config>" + configBody + "</Config>", settings, devices,
+                             macros, &script, files);
+    }
+    const TKeyboardMacro* LoadOneMacro(const std::string& macroBody) {
+        macros.Items.clear();
+        EXPECT_EQ(Load("<Macros><Macro>" + macroBody + "</Macro></Macros>"), "");
+        return macros.Count() == 1 ? &macros[0] : nullptr;
+    }
+
+    fakes::FakeFileSystem files;
+    TGeneralSettings settings;
+    TDeviceList devices;
+    TMacroList macros;
+    TScriptControl script;
+};
+
+TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
+    struct Case {
+        std::string Body;
+        bool Accepted;
+        std::int32_t KeyCode = -1, ButtonIndex = -1;
+        std::uint8_t MouseEvent = 0, Direction = 0, Action = ActionSEQ;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"<KEYCODE>65</KEYCODE><action>SIMC</action><direction>Up</direction>", true, 65, -1, 0, 1,
+         ActionSIMC},
+        {"<KeyCode>$41</KeyCode>", true, 65},
+        {"<KeyCode>A</KeyCode>", true, -1},
+        {"<Action>seq</Action>", false},
+        {"<Action>SCR</Action>", true, -1, -1, 0, 0, ActionSCR},
+        {"<Action>BUF</Action>", true, -1, -1, 0, 0, ActionBUF},
+        {"<Action>CMD</Action><Direction>DOWN</Direction>", true, -1, -1, 0, 0, ActionCMD},
+        {"<Direction>sideways</Direction><KeyCode>65</KeyCode>", false},
+        {"<Direction> up</Direction>", false},
+        {"<ButtonIndex>1</ButtonIndex>", true, -1, 0},
+        {"<ButtonIndex>12</ButtonIndex>", true, -1, 11},
+        {"<ButtonIndex>0</ButtonIndex>", true, -1, -1},
+        {"<ButtonIndex>one</ButtonIndex>", true, -1, -1},
+        {"<MouseEvent>4</MouseEvent>", true, -1, -1, 4},
+        {"<MouseEvent>7</MouseEvent>", true, -1, -1, 0},
+        {"<MouseEvent>2</MouseEvent><MouseEvent>-1</MouseEvent>", true, -1, -1, 2},
+        {"<MouseEvent>wheel</MouseEvent>", true, -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        const TKeyboardMacro* m = LoadOneMacro(c.Body);
+        ASSERT_EQ(m != nullptr, c.Accepted) << c.Body;
+        if (!m)
+            continue;
+        EXPECT_EQ(m->KeyCode, c.KeyCode) << c.Body;
+        EXPECT_EQ(m->ButtonIndex, c.ButtonIndex) << c.Body;
+        EXPECT_EQ(m->MouseEvent, c.MouseEvent) << c.Body;
+        EXPECT_EQ(m->Direction, c.Direction) << c.Body;
+        EXPECT_EQ(m->Action, c.Action) << c.Body;
+        EXPECT_EQ(m->ScriptControl, &script);
+    }
+}
+
+TEST_F(XmlConfigTest, TextValuesAndTheCommandQuotingRule) {
+    files.Files["C:\\Program Files\\Tool\\tool.exe"] = "";
+    const TKeyboardMacro* m =
+        LoadOneMacro("<Name>Gear &amp; flaps</Name><SCText>1</SCText><SCParams>1;x;3</SCParams>"
+                     "<Sequence> </Sequence><ScriptSource>a\nb\r\nc</ScriptSource><Unknown>x</Unknown>"
+                     "<Command>C:\\Program Files\\Tool\\tool.exe</Command>");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Name, "Gear & flaps");
+    EXPECT_TRUE(m->SCText);
+    EXPECT_EQ(m->ParamCount(), 2);
+    EXPECT_EQ(m->Sequence, " ");
+    EXPECT_EQ(m->ScriptSource, "a\r\nb\r\nc");
+    EXPECT_EQ(m->Command, "\"C:\\Program Files\\Tool\\tool.exe\"");
+
+    m = LoadOneMacro("<SCText>yes</SCText><Command>C:\\Program Files\\Tool\\tool.exe -a</Command>");
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->SCText);
+    EXPECT_EQ(m->Command, "C:\\Program Files\\Tool\\tool.exe -a");
+}
+
+TEST_F(XmlConfigTest, GeneralSettingsOverwriteThoseInForce) {
+    settings.Language = "Deutsch";
+    settings.AllowScriptGUI = true;
+    settings.ScriptTimeout = 99;
+    settings.ProcBegin = "Sub %s";
+    settings.BufferNotification = false;
+    ASSERT_EQ(
+        Load("<general><SCRIPTLANGUAGE>JScript</SCRIPTLANGUAGE><ScriptTimeout>x</ScriptTimeout>"
+             "<BufferTimeout>x</BufferTimeout><GameTick>x</GameTick><MinimizeToTray>yes</MinimizeToTray>"
+             "<StartMinimized>1</StartMinimized><ProcEnd>}</ProcEnd><Other>1</Other></general>"),
+        "");
+    TGeneralSettings expected;
+    expected.Language = "Deutsch"; // absent: stays
+    expected.ScriptLanguage = "JScript";
+    expected.ProcBegin = ""; // absent: empty
+    expected.ProcEnd = "}";
+    expected.AllowScriptGUI = false; // reset by every load
+    expected.ScriptTimeout = 10;     // not a number
+    expected.BufferTimeout = 2000;
+    expected.GameTick = 50;
+    expected.MinimizeToTray = false; // only "1" is on
+    expected.StartMinimized = true;
+    expected.BufferNotification = false;
+    EXPECT_EQ(settings, expected);
+}
+
+TEST_F(XmlConfigTest, StoredDeviceNamesLinkMacrosAndClashesKeepTheDefaultName) {
+    ASSERT_EQ(Load("<Macros><Macro><Device>Pad</Device></Macro><Macro><Device>Kbd1</Device></Macro></Macros>"
+                   "<Devices><Keyboard><Name>Pad</Name><SystemID>\\\\?\\HID#KBD_B</SystemID></Keyboard>"
+                   "<Keyboard><Name>pad</Name><SystemID>\\\\?\\HID#KBD_A</SystemID></Keyboard>"
+                   "<Mouse><SystemID>\\\\?\\HID#MOUSE_A</SystemID><Name>x</Name><NAME>Pointer</NAME></Mouse>"
+                   "</Devices>"),
+              "");
+    EXPECT_EQ(devices[0].Name, "Kbd1"); // "pad" clashes with the renamed second keyboard
+    EXPECT_EQ(devices[1].Name, "Pad");
+    EXPECT_EQ(devices[2].Name, "Pointer"); // the last Name counts
+    EXPECT_EQ(macros[0].Device, &devices[1]);
+    EXPECT_EQ(macros[1].Device, nullptr); // no device element names Kbd1
+}
+
+TEST_F(XmlConfigTest, AbsentDeviceIsKeptAndWrittenBackAfterThePresentOnesOfItsKind) {
+    ASSERT_EQ(Load("<Devices><Game><Name>Yoke</Name><SystemID>{GAME-2}</SystemID></Game>"
+                   "<Keyboard><Name>Cockpit</Name><SystemID>\\\\?\\HID#GONE</SystemID></Keyboard></Devices>"
+                   "<Macros><Macro><Device>Cockpit</Device></Macro></Macros>"),
+              "");
+    ASSERT_EQ(devices.Absent.size(), 2u);
+    EXPECT_EQ(macros[0].Device, nullptr);
+    const std::string saved = SaveXmlConfig(settings, devices, macros);
+    const auto at = [&](const char* text) { return saved.find(text); };
+    EXPECT_LT(at("<Name>Kbd2</Name>"), at("<Name>Cockpit</Name>"));
+    EXPECT_LT(at("<Name>Cockpit</Name>"), at("<Name>Mouse1</Name>"));
+    EXPECT_LT(at("<Name>Game1</Name>"), at("<Name>Yoke</Name>"));
+    EXPECT_NE(at("<SystemID>{GAME-2}</SystemID>"), std::string::npos);
+    EXPECT_NE(at("<Device>Cockpit</Device>"), std::string::npos);
+}
+
+TEST_F(XmlConfigTest, SavedDocumentLayout) {
+    devices.Rows.resize(1);
+    auto* m = macros.Add(std::make_unique<TKeyboardMacro>());
+    m->DeviceName = "Kbd1";
+    m->Name = "Jump";
+    m->ButtonIndex = 0;
+    m->MouseEvent = MouseWheel;
+    m->KeyCode = 65;
+    m->Direction = 1;
+    m->Action = ActionSIMC;
+    m->SetParams("1;2");
+    auto* k = macros.Add(std::make_unique<TKeyboardMacro>());
+    k->KeyCode = 65;
+    k->ButtonIndex = 0;
+    k->SCText = true;
+    EXPECT_EQ(SaveXmlConfig(settings, devices, macros), R"(<?xml version="1.0" encoding="UTF-8"?>
+<Config>
+  <General>
+    <Language></Language>
+    <ScriptLanguage>VBScript</ScriptLanguage>
+    <ProcBegin></ProcBegin>
+    <ProcEnd></ProcEnd>
+    <ScriptRoutines></ScriptRoutines>
+    <MinimizeToTray>0</MinimizeToTray>
+    <StartMinimized>0</StartMinimized>
+    <AllowScriptGUI>0</AllowScriptGUI>
+    <ScriptTimeout>10</ScriptTimeout>
+    <BufferTimeout>2000</BufferTimeout>
+    <BufferNotification>1</BufferNotification>
+  </General>
+  <Devices>
+    <Keyboard>
+      <Name>Kbd1</Name>
+      <SystemID>\\?\HID#KBD_A</SystemID>
+    </Keyboard>
+  </Devices>
+  <Macros>
+    <Macro>
+      <Device>Kbd1</Device>
+      <Name>Jump</Name>
+      <MouseEvent>1</MouseEvent>
+      <Direction>up</Direction>
+      <Action>SIMC</Action>
+      <Sequence></Sequence>
+      <SCEvent></SCEvent>
+      <ScriptSource></ScriptSource>
+      <SCText>0</SCText>
+      <SCParams>1;2</SCParams>
+      <Command></Command>
+    </Macro>
+    <Macro>
+      <Device></Device>
+      <Name></Name>
+      <KeyCode>65</KeyCode>
+      <ButtonIndex>1</ButtonIndex>
+      <Direction>down</Direction>
+      <Action>SEQ</Action>
+      <Sequence></Sequence>
+      <SCEvent></SCEvent>
+      <ScriptSource></ScriptSource>
+      <SCText>1</SCText>
+      <SCParams></SCParams>
+      <Command></Command>
+    </Macro>
+  </Macros>
+</Config>
+)");
+    settings.GameTick = 20;
+    settings.XPLDuringCompilation = true;
+    const std::string saved = SaveXmlConfig(settings, devices, macros);
+    EXPECT_NE(saved.find("<BufferNotification>1</BufferNotification>\n    <GameTick>20</GameTick>\n"
+                         "    <XPLDuringCompilation>1</XPLDuringCompilation>\n  </General>"),
+              std::string::npos);
+}
+
+TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
+    settings = {"Deutsch",
+                "JScript",
+                "function %s() {",
+                "}",
+                "function twice(x) {\r\n  return 2 * x;\r\n}",
+                true,
+                true,
+                true,
+                30,
+                1500,
+                false,
+                20,
+                true};
+    devices[0].Name = "Main";
+    devices[1].Name = "Größe <Pad>";
+    devices.Absent.push_back({DeviceKind::Mouse, "Trackball", "\\\\?\\HID#GONE"});
+    const auto add = [&](int device, std::uint8_t action) {
+        auto* m = macros.Add(std::make_unique<TKeyboardMacro>());
+        m->Device = &devices[static_cast<std::size_t>(device)];
+        m->DeviceName = m->Device->Name;
+        m->Action = action;
+        return m;
+    };
+    auto* seq = add(1, ActionSEQ);
+    seq->Name = "Keys & more";
+    seq->KeyCode = 65;
+    seq->Sequence = "{ENTER}<a> ";
+    auto* simc = add(2, ActionSIMC);
+    simc->Name = "Wheel";
+    simc->MouseEvent = MouseWheel;
+    simc->Direction = 1;
+    simc->SCEvent = "FLAPS_INCR";
+    simc->SCText = true;
+    simc->SetParams("1;x;$10");
+    auto* cmd = add(3, ActionCMD);
+    cmd->ButtonIndex = 3;
+    cmd->Command = "\"C:\\Program Files\\Tool\\tool.exe\" -a";
+    auto* scr = add(0, ActionSCR);
+    scr->KeyCode = 0x70;
+    scr->ScriptSource = "If x < 1 Then\r\n  y = \"a\"\r\nEnd If";
+    auto* buf = add(0, ActionBUF);
+    buf->KeyCode = 0x60;
+    buf->Direction = 1;
+    auto* orphan = macros.Add(std::make_unique<TKeyboardMacro>());
+    orphan->DeviceName = "Trackball";
+    orphan->MouseEvent = MouseRight;
+
+    const std::string saved = SaveXmlConfig(settings, devices, macros);
+
+    TGeneralSettings loadedSettings;
+    TDeviceList loadedDevices;
+    AddDefaultDevices(loadedDevices);
+    TMacroList loadedMacros;
+    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, &script, files), "");
+    EXPECT_EQ(loadedSettings, settings);
+    for (std::size_t i = 0; i < devices.Count(); ++i)
+        EXPECT_EQ(loadedDevices[i].Name, devices[i].Name);
+    ASSERT_EQ(loadedDevices.Absent.size(), 1u);
+    EXPECT_EQ(loadedDevices.Absent[0].Name, "Trackball");
+    EXPECT_EQ(loadedDevices.Absent[0].Kind, DeviceKind::Mouse);
+    ASSERT_EQ(loadedMacros.Count(), macros.Count());
+    for (std::size_t i = 0; i < macros.Count(); ++i)
+        EXPECT_EQ(Describe(loadedMacros[i]), Describe(macros[i]));
+    EXPECT_EQ(SaveXmlConfig(loadedSettings, loadedDevices, loadedMacros), saved);
+}
+
+TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
+    fakes::FakeFileSystem files;
+    const std::string path = files.Folder + "keymesh.xml";
+    const std::string damaged = "<Config>\n<General><Language>x</Language>\n<Macros></General>";
+    files.Files[path] = damaged;
+    TGeneralSettings settings;
+    settings.AllowScriptGUI = true;
+    TDeviceList devices;
+    AddDefaultDevices(devices);
+    TMacroList macros;
+
+    const TXmlLoadResult result = LoadXmlConfigFile(files, path, settings, devices, macros, nullptr);
+    EXPECT_TRUE(result.Found);
+    EXPECT_TRUE(result.Error.starts_with("Start-end tags mismatch at line 3, column ")) << result.Error;
+    EXPECT_EQ(FormatLoadError("Error during configuration load (%s).", "bad"),
+              "Error during configuration load (bad).");
+    EXPECT_EQ(files.Files[path + ".bad"], damaged);
+    EXPECT_EQ(settings, TGeneralSettings{}); // nothing of the damaged document applied
+    EXPECT_EQ(macros.Count(), 0u);
+}
+
+TEST(XmlConfigFile, MissingFileOnlyResetsTheScriptSettings) {
+    fakes::FakeFileSystem files;
+    TGeneralSettings settings;
+    settings.AllowScriptGUI = true;
+    settings.ScriptTimeout = 3;
+    settings.ProcBegin = "Sub %s";
+    TDeviceList devices;
+    TMacroList macros;
+    const TXmlLoadResult result = LoadXmlConfigFile(files, "keymesh.xml", settings, devices, macros, nullptr);
+    EXPECT_FALSE(result.Found);
+    EXPECT_EQ(result.Error, "");
+    EXPECT_FALSE(settings.AllowScriptGUI);
+    EXPECT_EQ(settings.ScriptTimeout, 10);
+    EXPECT_EQ(settings.ProcBegin, "Sub %s");
+    EXPECT_TRUE(files.Files.empty());
+}
+
+TEST(XmlConfigFile, AFailedSaveLeavesThePreviousFile) {
+    fakes::FakeFileSystem files;
+    files.Files["keymesh.xml"] = "previous";
+    files.FailWrites = true;
+    EXPECT_FALSE(SaveXmlConfigFile(files, "keymesh.xml", {}, {}, {}));
+    EXPECT_EQ(files.Files["keymesh.xml"], "previous");
+    files.FailWrites = false;
+    EXPECT_TRUE(SaveXmlConfigFile(files, "keymesh.xml", {}, {}, {}));
+    EXPECT_NE(files.Files["keymesh.xml"].find("<Config>"), std::string::npos);
+}
+
+} // namespace
+} // namespace km
