@@ -9,6 +9,10 @@
 
 namespace km {
 
+class IRawInput;
+struct RawInputData;
+class TKyxGlobals;
+
 // Every kind of device is a THIDKeyboard; the kind is told by the class (THIDJoystick first, then
 // THIDMouse, else keyboard).
 class THIDKeyboard {
@@ -63,10 +67,30 @@ public:
     std::vector<TAbsentDevice> Absent;
 
     THIDKeyboard* Add(std::unique_ptr<THIDKeyboard> device);
+    THIDKeyboard* Insert(std::size_t row, std::unique_ptr<THIDKeyboard> device);
     THIDKeyboard* FindByHandle(DeviceHandle handle) const;
     int IndexOfHandle(DeviceHandle handle) const; // -1 when none
     std::size_t Count() const { return Rows.size(); }
     THIDKeyboard& operator[](std::size_t i) const { return *Rows[i]; }
 };
+
+// Fills the device list with the keyboards and mice that Raw Input lists: keyboards first, then mice,
+// each kind in enumeration order ("Kbd1", "Kbd2", ..., "Mouse1", ...). Virtual devices (an interface
+// name containing "ROOT", such as a remote desktop's) and other HID devices are left out.
+void EnumerateDevices(IRawInput& rawInput, TDeviceList& devices, TKyxGlobals& globals);
+// Keyboard and mouse input for `window`, also while it is in the background.
+void RegisterRawInput(IRawInput& rawInput, WindowHandle window);
+
+enum class RawInputResult {
+    Event,     // a key or button transition: `event` is filled
+    Discarded, // keyboard or mouse data that is no transition Keymesh handles (still logged)
+    Movement,  // mouse data without button flags: only counted
+    Ignored    // other data types
+};
+
+// Turns the data of one WM_INPUT message, received at message time `time`, into an input event.
+RawInputResult ParseRawInput(const RawInputData& data, std::uint32_t time, TInputEvent& event);
+// The diagnostic line of a keyboard or mouse WM_INPUT message (Event and Discarded results).
+std::string RawInputLogLine(const RawInputData& data, std::uint32_t time);
 
 } // namespace km

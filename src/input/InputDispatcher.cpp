@@ -1,0 +1,379 @@
+#include "input/InputDispatcher.h"
+
+#include <cstdio>
+
+#include "core/Texts.h"
+#include "core/uGlobals.h"
+#include "input/MessageNames.h"
+#include "model/KbdMacro.h"
+
+namespace km {
+
+namespace {
+constexpr std::string_view LogCategory = "GEN";
+
+struct NonClientTwin {
+    std::uint16_t NonClient, Client;
+};
+const NonClientTwin NonClientTwins[] = {
+    {161, msg::LButtonDown}, {162, msg::LButtonUp},   {164, msg::RButtonDown},
+    {165, msg::RButtonUp},   {167, msg::MButtonDown}, {168, msg::MButtonUp},
+};
+
+bool IsMouseButtonOrWheel(std::uint16_t m) {
+    switch (m) {
+    case msg::LButtonDown:
+    case msg::LButtonUp:
+    case msg::RButtonDown:
+    case msg::RButtonUp:
+    case msg::MButtonDown:
+    case msg::MButtonUp:
+    case msg::MouseWheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The test area's word of a mouse button message.
+const char* ButtonWord(std::uint16_t m) {
+    switch (m) {
+    case msg::LButtonDown:
+    case msg::LButtonUp:
+        return "Left";
+    case msg::RButtonDown:
+    case msg::RButtonUp:
+        return "Right";
+    case msg::MButtonDown:
+    case msg::MButtonUp:
+        return "Middle";
+    default:
+        return nullptr;
+    }
+}
+
+std::string Hex(std::intptr_t value, int minDigits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*llX", minDigits,
+                  static_cast<unsigned long long>(static_cast<std::uintptr_t>(value)));
+    return buffer;
+}
+} // namespace
+
+std::uint16_t ClientAreaMessage(std::uint16_t message) {
+    for (const auto& twin : NonClientTwins)
+        if (twin.NonClient == message)
+            return twin.Client;
+    return message;
+}
+
+TInputDispatcher::TInputDispatcher(Platform& ports, TKyxGlobals& globals, TDeviceList& devices,
+                                   TMacroList& macros, const TTexts& texts, MacroFirer fire)
+    : ports_(ports), globals_(globals), devices_(devices), macros_(macros), texts_(texts),
+      fire_(std::move(fire)) {
+    // Room enough that the question path does not allocate in normal use; the stale rule keeps the
+    // list short.
+    PendingEvents.reserve(256);
+    testText_.reserve(128);
+}
+
+TInputDispatcher::~TInputDispatcher() = default;
+
+bool TInputDispatcher::Logging() const {
+    return globals_.DebugEnabled(LogCategory);
+}
+
+void TInputDispatcher::Log(const std::string& line) const {
+    globals_.DebugLog(line, LogCategory);
+}
+
+std::uintptr_t TInputDispatcher::FireParam(const TKeyboardMacro& macro) {
+    return static_cast<std::uint32_t>(macro.Id);
+}
+
+void TInputDispatcher::WmInputMessage(std::intptr_t lparam, std::uint32_t time) {
+    RawInputData data;
+    if (!ports_.RawInput.Read(lparam, data))
+        return;
+    TInputEvent event;
+    switch (ParseRawInput(data, time, event)) {
+    case RawInputResult::Movement:
+        ++EmptyMouseCount;
+        return;
+    case RawInputResult::Ignored:
+        return;
+    case RawInputResult::Event:
+        PendingEvents.push_back(event);
+        [[fallthrough]];
+    case RawInputResult::Discarded:
+        if (Logging())
+            Log(RawInputLogLine(data, time));
+        return;
+    }
+}
+
+int TInputDispatcher::FindPendingEvent(std::uint16_t msg, std::intptr_t code) const {
+    for (std::size_t i = 0; i < PendingEvents.size(); ++i) {
+        const auto& e = PendingEvents[i];
+        if (e.Msg == msg && (e.Kind == EventKindMouse ||
+                             (e.Kind == EventKindKeyboard && static_cast<std::intptr_t>(e.Code) == code)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TInputDispatcher::RemovePendingEvent(std::size_t index) {
+    PendingEvents.erase(PendingEvents.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TInputDispatcher::CatchUpRawInput() {
+    const bool log = Logging();
+    if (log)
+        Log("Nothing found, trying to process pending WM_INPUT messages.");
+    EmptyMouseCount = 0;
+    // Only WM_INPUT leaves the queue; everything else stays in order. A question handled nested in
+    // here (the platform may deliver sent messages while the queue is read) takes its own event.
+    WindowMessage message;
+    while (ports_.Queue.TakeMessage(msg::Input, message))
+        WmInputMessage(message.LParam, message.Time);
+    if (log)
+        Log("End of processing WM_INPUT. Ignored " + std::to_string(EmptyMouseCount) +
+            " mouse empty messages.");
+}
+
+std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr_t lparam) {
+    if (Logging())
+        Log("Received DLL asking message: WParam " + MessageName(static_cast<std::uint16_t>(wparam)) +
+            ", LParam " + Hex(lparam, 4));
+    const std::uint16_t m = ClientAreaMessage(static_cast<std::uint16_t>(wparam));
+
+    // Mouse input that the library only reports is never withheld; its event is used up.
+    if (lparam == 1 && IsMouseButtonOrWheel(m)) {
+        if (int i = FindPendingEvent(m, 1); i >= 0)
+            RemovePendingEvent(static_cast<std::size_t>(i));
+        ShowLastEvent();
+        PurgeStaleEvent();
+        return 0;
+    }
+
+    int i = FindPendingEvent(m, lparam);
+    if (i < 0) {
+        // The WM_INPUT of this input may still wait in the queue behind the question.
+        CatchUpRawInput();
+        i = FindPendingEvent(m, lparam);
+    }
+
+    std::intptr_t answer = 0;
+    if (i >= 0) {
+        const TInputEvent e = PendingEvents[static_cast<std::size_t>(i)];
+        if (int p = macroIndex_.FirstMatch(macros_.Items, e); p >= 0) {
+            const TKeyboardMacro& macro = macros_[static_cast<std::size_t>(p)];
+            answer = -1;
+            // Firing waits for the posted message, so the foreground application never waits for a
+            // macro. The Id, not the record, travels: a macro deleted meanwhile is not fired.
+            if (ports_.Queue.Post(msg::FireMacro, FireParam(macro), 0)) {
+                if (Logging())
+                    Log("Fired macro " + macro.Name);
+            } else if (Logging()) {
+                Log("Macro exception The fire message could not be posted.");
+            }
+        }
+        if (probeIndex_.FirstMatch(IgnoreList, e) >= 0) {
+            answer = -1;
+            if (Logging())
+                Log("Found in ignore list, no fire, just stop message.");
+        }
+        ShowLastEvent();
+        RemovePendingEvent(static_cast<std::size_t>(i));
+    }
+    PurgeStaleEvent();
+    return answer;
+}
+
+void TInputDispatcher::WmFireMessage(std::uintptr_t wparam) {
+    TKeyboardMacro* macro = macros_.FindById(static_cast<std::int32_t>(static_cast<std::uint32_t>(wparam)));
+    if (macro && fire_)
+        fire_(*macro);
+}
+
+void TInputDispatcher::PurgeStaleEvent() {
+    if (PendingEvents.empty())
+        return;
+    const std::uint32_t now = ports_.Clock.TickCount();
+    const std::uint32_t time = PendingEvents.front().Time;
+    // Both are 32-bit millisecond counters; below its time, the counter has wrapped.
+    const bool stale = (now > time && now - time > StaleAfterMs) || (now < time && now > StaleAfterMs);
+    if (!stale)
+        return;
+    if (Logging()) {
+        Log("Warning: Too old message index 0 will be removed now. Current log:");
+        DumpPendingEvents();
+    }
+    RemovePendingEvent(0);
+}
+
+void TInputDispatcher::DumpPendingEvents() {
+    if (!Logging())
+        return;
+    Log("*** Event buffer *** (" + std::to_string(PendingEvents.size()) + " items)");
+    for (const auto& e : PendingEvents) {
+        const std::string kind = e.Kind == EventKindKeyboard ? "Keyboard"
+                                 : e.Kind == EventKindMouse  ? "Mouse"
+                                                             : std::to_string(e.Kind);
+        Log("DevType: " + kind + ". Id: " + MessageName(e.Msg) +
+            ". Direction: " + (e.Down == 0 ? "Up" : "Down") + ". Code: " + std::to_string(e.Code) +
+            ". Time: " + std::to_string(e.Time));
+    }
+}
+
+void TInputDispatcher::BuildIgnoreList() {
+    IgnoreList.clear();
+    const auto& items = macros_.Items;
+    for (const auto& p : items) {
+        if (!p->Device || (p->MouseEvent == MouseNone && p->KeyCode <= 0))
+            continue;
+        bool partnered = false;
+        for (const auto& q : items) {
+            if (q->Device && q->Device->Handle == p->Device->Handle && q->Direction != p->Direction &&
+                ((p->MouseEvent != MouseNone && p->MouseEvent == q->MouseEvent) ||
+                 (p->KeyCode > 0 && p->KeyCode == q->KeyCode))) {
+                partnered = true;
+                break;
+            }
+        }
+        if (partnered)
+            continue;
+        // The other half of the key or button: withheld too, so the foreground application never sees a
+        // release without its press (or a press without its release).
+        auto probe = std::make_unique<TKeyboardMacro>();
+        probe->Device = p->Device;
+        probe->MouseEvent = p->MouseEvent;
+        probe->KeyCode = p->KeyCode;
+        probe->Direction = p->Direction == 0 ? 1 : 0;
+        IgnoreList.push_back(std::move(probe));
+    }
+    probeIndex_.Build(IgnoreList);
+    MacrosChanged();
+}
+
+void TInputDispatcher::MacrosChanged() {
+    macroIndex_.Build(macros_.Items);
+}
+
+int TInputDispatcher::DeviceRow(DeviceHandle handle) const {
+    // Handle 0 is no raw device (game devices carry it, and Keymesh's own input is reported with it).
+    if (handle == 0)
+        return -1;
+    return devices_.IndexOfHandle(handle);
+}
+
+void TInputDispatcher::ShowLastEvent() {
+    if (PendingEvents.empty())
+        return;
+    const TInputEvent e = PendingEvents.back();
+    const int row = DeviceRow(e.Device);
+    if (TestArea) {
+        if (row >= 0)
+            TestArea->ShowTestDevice(devices_[static_cast<std::size_t>(row)].Name);
+        FormatEvent(e);
+        TestArea->ShowTestEvent(testText_);
+    }
+    if (ScanMode != 0) {
+        ScannedEvent = e;
+        PostScanResult(static_cast<std::uintptr_t>(row < 0 ? 0 : row));
+    }
+}
+
+void TInputDispatcher::PostScanResult(std::uintptr_t wparam) {
+    const std::uint32_t message = ScanMode == 1 ? msg::Scanned : msg::FindMacro;
+    ScanMode = 0;
+    if (TestArea)
+        TestArea->HideSplashPanel();
+    ports_.Queue.Post(message, wparam, 0);
+}
+
+void TInputDispatcher::AppendText(std::string_view key, bool lowerCase) {
+    const std::size_t start = testText_.size();
+    testText_ += texts_[key];
+    if (lowerCase)
+        for (std::size_t i = start; i < testText_.size(); ++i)
+            if (testText_[i] >= 'A' && testText_[i] <= 'Z')
+                testText_[i] = static_cast<char>(testText_[i] - 'A' + 'a');
+}
+
+void TInputDispatcher::AppendKeyChar(std::uint16_t code) {
+    // As the model's KeyChar, but a keyboard state that cannot be read only leaves the text empty.
+    IKeyboard& keyboard = ports_.Keyboard;
+    if (!keyboard.GetKeyboardState(keyState_))
+        return;
+    const int count = keyboard.ToAscii(code, keyboard.MapVirtualKey(code, 0), keyState_, keyChars_);
+    if ((count == 1 || count == 2) && keyChars_.size() >= static_cast<std::size_t>(count))
+        testText_.append(keyChars_, 0, static_cast<std::size_t>(count));
+}
+
+void TInputDispatcher::FormatEvent(const TInputEvent& e) {
+    testText_.clear();
+    if (e.Kind == EventKindKeyboard) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%u", static_cast<unsigned>(e.Code));
+        testText_ += code;
+        testText_ += "  (";
+        AppendKeyChar(e.Code);
+        testText_ += ')';
+    } else if (e.Msg == msg::MouseWheel) {
+        AppendText(e.Down == 1 ? "WheelDown" : "WheelUp");
+    } else if (const char* word = ButtonWord(e.Msg)) {
+        AppendText(word);
+        testText_ += ' ';
+        AppendText("Button", true);
+        testText_ += ' ';
+        AppendText(e.Down == 1 ? "Down" : "Up");
+    }
+}
+
+void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool down) {
+    if (TestArea) {
+        TestArea->ShowTestDevice(device.Name);
+        TestArea->ShowTestEvent(texts_["Button"] + " " + std::to_string(index + 1) + " " +
+                                texts_[down ? "Down" : "Up"]);
+    }
+    if (ScanMode != 0) {
+        // A scan takes the button; nothing fires.
+        ScannedEvent.Down = down ? 1 : 0;
+        ScannedEvent.Msg = static_cast<std::uint16_t>(msg::JoyButtonDown);
+        ScannedEvent.Device = reinterpret_cast<DeviceHandle>(&device);
+        PostScanResult(static_cast<std::uintptr_t>(index));
+        return;
+    }
+    const std::uint8_t direction = down ? 0 : 1;
+    for (const auto& m : macros_.Items) {
+        if (m->Device && m->Device->SystemID == device.SystemID && m->ButtonIndex == index &&
+            m->Direction == direction) {
+            // The action may change the macro list; the name is kept for the log line.
+            const bool log = Logging();
+            const std::string name = log ? m->Name : std::string();
+            if (fire_)
+                fire_(*m);
+            if (log)
+                Log("Fired macro " + name);
+            return;
+        }
+    }
+}
+
+void TInputDispatcher::JoyButton(std::uintptr_t wparam, std::intptr_t lparam, bool down) {
+    for (const auto& row : devices_.Rows)
+        if (reinterpret_cast<std::uintptr_t>(row.get()) == wparam && KindOf(*row) == DeviceKind::Game) {
+            GameButton(*row, static_cast<int>(lparam), down);
+            return;
+        }
+}
+
+void TInputDispatcher::InstallHook(WindowHandle window) {
+    if (HookSet)
+        return;
+    HookSet = ports_.Hook.SetHook(window, msg::HookQuestion);
+    Log(HookSet ? "Hook SET" : "Hook NOT SET");
+}
+
+} // namespace km

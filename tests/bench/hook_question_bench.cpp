@@ -1,0 +1,105 @@
+// The hook question in the core, with the diagnostic log off: the time the input of every application
+// waits for Keymesh's answer. Worst case for the walks: the matching macro is the last in the list and
+// the asked-for event the newest of the pending ones.
+#include <benchmark/benchmark.h>
+
+#include "core/Texts.h"
+#include "core/uGlobals.h"
+#include "fakes/FakePlatform.h"
+#include "input/InputDispatcher.h"
+#include "model/KbdMacro.h"
+
+namespace {
+
+using namespace km;
+
+// Keeps nothing, so that the fire messages do not pile up over millions of iterations.
+class NullQueue : public IMessageQueue {
+public:
+    bool Post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return true; }
+    bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
+};
+
+constexpr int Keyboards = 8;
+constexpr std::uint16_t AskedKey = 'Z';
+
+struct Setup {
+    fakes::FakePlatform fake;
+    NullQueue queue;
+    Platform ports{fake.Clock,    fake.Debug, fake.Files,    queue,      fake.Timers,  fake.Desktop,
+                   fake.RawInput, fake.Hook,  fake.Keyboard, fake.Shell, fake.Dialogs, fake.CodePage};
+    TKyxGlobals globals{ports, nullptr};
+    TDeviceList devices;
+    TMacroList macros;
+    TTexts texts;
+    TInputDispatcher dispatcher{ports, globals, devices, macros, texts, [](TKeyboardMacro&) {}};
+    TInputEvent asked;
+
+    Setup(int macroCount, int pendingCount) {
+        texts.LoadDefaults();
+        for (int k = 1; k <= Keyboards; ++k) {
+            auto device =
+                std::make_unique<THIDKeyboard>("KBD" + std::to_string(k), static_cast<DeviceHandle>(k));
+            device->Name = "Kbd" + std::to_string(k);
+            devices.Add(std::move(device));
+        }
+        // Macros on every keyboard but the last one, none on the asked key; the last macro is the one.
+        for (int i = 0; i < macroCount; ++i) {
+            auto m = std::make_unique<TKeyboardMacro>();
+            m->Name = "Macro" + std::to_string(i);
+            const bool last = i == macroCount - 1;
+            m->Device = &devices[last ? Keyboards - 1 : static_cast<std::size_t>(i % (Keyboards - 1))];
+            m->KeyCode = last ? AskedKey : 0x30 + (i / (Keyboards - 1)) % 40;
+            m->Direction = static_cast<std::uint8_t>(i % 2);
+            macros.Add(std::move(m));
+        }
+        dispatcher.BuildIgnoreList();
+
+        const std::uint32_t now = fake.Clock.Tick; // nothing goes stale
+        for (int i = 0; i + 1 < pendingCount; ++i) {
+            TInputEvent e;
+            e.Kind = EventKindKeyboard;
+            e.Device = static_cast<DeviceHandle>(1 + i % (Keyboards - 1));
+            e.Code = static_cast<std::uint16_t>(0x30 + i % 40);
+            e.Msg = static_cast<std::uint16_t>(msg::KeyUp);
+            e.Time = now;
+            dispatcher.PendingEvents.push_back(e);
+        }
+        asked.Kind = EventKindKeyboard;
+        asked.Device = Keyboards;
+        asked.Code = AskedKey;
+        asked.Msg = static_cast<std::uint16_t>(msg::KeyDown);
+        asked.Down = 1;
+        asked.Time = now;
+    }
+};
+
+void BM_HookQuestion(benchmark::State& state) {
+    Setup s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        s.dispatcher.PendingEvents.push_back(s.asked);
+        benchmark::DoNotOptimize(s.dispatcher.WmHookMessage(msg::KeyDown, AskedKey));
+    }
+    if (s.dispatcher.PendingEvents.size() != static_cast<std::size_t>(state.range(1) - 1))
+        state.SkipWithError("the question did not take its event");
+}
+BENCHMARK(BM_HookQuestion)->ArgsProduct({{10, 100, 1000}, {1, 10, 100}});
+
+// What the trigger look-up saves: the first matching macro by walking the list, and by the index.
+void BM_FirstMatchByWalk(benchmark::State& state) {
+    Setup s(static_cast<int>(state.range(0)), 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TTriggerIndex::FirstMatchByWalk(s.macros.Items, s.asked));
+}
+BENCHMARK(BM_FirstMatchByWalk)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_FirstMatchByIndex(benchmark::State& state) {
+    Setup s(static_cast<int>(state.range(0)), 1);
+    TTriggerIndex index;
+    index.Build(s.macros.Items);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.FirstMatch(s.macros.Items, s.asked));
+}
+BENCHMARK(BM_FirstMatchByIndex)->Arg(10)->Arg(100)->Arg(1000);
+
+} // namespace

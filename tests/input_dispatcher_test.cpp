@@ -1,0 +1,266 @@
+#include "input_fixture.h"
+
+#include "fakes/AllocationCounter.h"
+
+namespace km::inputtest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr std::uint16_t VkF1 = 0x70;
+
+class HookQuestionTest : public InputFixture {};
+
+TEST_F(HookQuestionTest, KeyPressOnTheMacroKeyboardFiresOnceAndIsWithheldBothWays) {
+    TKeyboardMacro& m = AddKeyMacro("Lights", KbdB, 'A', 0);
+    d.BuildIgnoreList();
+    ASSERT_EQ(d.IgnoreList.size(), 1u);
+
+    Key(KbdB, 'A', msg::KeyDown);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("WM_INPUT (100000) KEYBOARD message WM_KEYDOWN. Key code: 65. Dev handle: 12, "
+                            "ext info:0",
+                            "Received DLL asking message: WParam WM_KEYDOWN, LParam 0041",
+                            "Fired macro Lights"));
+    ASSERT_EQ(p.Queue.Messages.size(), 1u);
+    EXPECT_EQ(p.Queue.Messages[0].Msg, msg::FireMacro);
+    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(fired, IsEmpty()) << "the action waits for the posted message";
+
+    // The release is withheld by the probe and fires nothing.
+    Key(KbdB, 'A', msg::KeyUp);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'A'), -1);
+    EXPECT_THAT(TakeLog(), Contains("Found in ignore list, no fire, just stop message."));
+    EXPECT_THAT(d.PendingEvents, IsEmpty());
+
+    PumpFireMessages();
+    EXPECT_THAT(fired, ElementsAre(m.Id));
+}
+
+TEST_F(HookQuestionTest, TheSameKeyOnAnotherKeyboardPasses) {
+    AddKeyMacro("Lights", KbdB, 'A', 0);
+    d.BuildIgnoreList();
+    Key(KbdA, 'A', msg::KeyDown);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), 0);
+    Key(KbdA, 'A', msg::KeyUp);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'A'), 0);
+    EXPECT_THAT(p.Queue.Messages, IsEmpty());
+    EXPECT_THAT(d.PendingEvents, IsEmpty());
+}
+
+TEST_F(HookQuestionTest, DownAndUpMacrosOnOneKeyFireInTurnWithoutAProbe) {
+    TKeyboardMacro& down = AddKeyMacro("Press", KbdB, VkF1, 0);
+    TKeyboardMacro& up = AddKeyMacro("Release", KbdB, VkF1, 1);
+    d.BuildIgnoreList();
+    EXPECT_THAT(d.IgnoreList, IsEmpty());
+
+    Key(KbdB, VkF1, msg::KeyDown);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, VkF1), -1);
+    Key(KbdB, VkF1, msg::KeyUp);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, VkF1), -1);
+    PumpFireMessages();
+    EXPECT_THAT(fired, ElementsAre(down.Id, up.Id));
+}
+
+TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueue) {
+    TKeyboardMacro& m = AddKeyMacro("Gear", KbdB, 'G', 0);
+    d.BuildIgnoreList();
+    p.Queue.Post(msg::SimConnect, 1, 2);
+    QueueInput(MouseData(MouseA, 0), 99990); // movement
+    QueueInput(KeyData(KbdB, 'G', msg::KeyDown), 99995);
+    p.Queue.Post(msg::JoyButtonDown, 3, 4);
+    QueueInput(MouseData(MouseA, 0), 99996);
+
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'G'), -1);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("Received DLL asking message: WParam WM_KEYDOWN, LParam 0047",
+                            "Nothing found, trying to process pending WM_INPUT messages.",
+                            "WM_INPUT (99995) KEYBOARD message WM_KEYDOWN. Key code: 71. Dev handle: 12, "
+                            "ext info:0",
+                            "End of processing WM_INPUT. Ignored 2 mouse empty messages.",
+                            "Fired macro Gear"));
+    // Only WM_INPUT left the queue; the rest stays in order, the fire message behind it.
+    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::SimConnect, msg::JoyButtonDown, msg::FireMacro));
+    EXPECT_EQ(p.Queue.Messages.back().WParam, TInputDispatcher::FireParam(m));
+}
+
+TEST_F(HookQuestionTest, NothingFoundEvenAfterTheCatchUpPasses) {
+    AddKeyMacro("Gear", KbdB, 'G', 0);
+    d.BuildIgnoreList();
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'G'), 0);
+    EXPECT_THAT(p.Queue.Messages, IsEmpty());
+}
+
+TEST_F(HookQuestionTest, AReportOnlyMouseQuestionPassesAndUsesUpTheEvent) {
+    AddMouseMacro("Click", MouseA, MouseLeft, 0);
+    d.BuildIgnoreList();
+    Input(MouseData(MouseA, 1));
+    EXPECT_EQ(d.WmHookMessage(msg::LButtonDown, 1), 0);
+    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(p.Queue.Messages, IsEmpty());
+}
+
+TEST_F(HookQuestionTest, NonClientButtonsAreAskedAsTheirClientTwins) {
+    struct Case {
+        std::uint16_t NonClient, ButtonFlags;
+        int MouseEvent, Direction;
+    };
+    const Case cases[] = {
+        {161, 1, MouseLeft, 0},  {162, 2, MouseLeft, 1},    {164, 4, MouseRight, 0},
+        {165, 8, MouseRight, 1}, {167, 16, MouseMiddle, 0}, {168, 32, MouseMiddle, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.NonClient);
+        macros.Items.clear();
+        AddMouseMacro("Click", MouseA, c.MouseEvent, c.Direction);
+        d.BuildIgnoreList();
+        Input(MouseData(MouseA, c.ButtonFlags));
+        EXPECT_EQ(d.WmHookMessage(c.NonClient, 0x1234), -1);
+        EXPECT_THAT(d.PendingEvents, IsEmpty());
+    }
+}
+
+TEST_F(HookQuestionTest, AStaleEventIsDroppedWithAWarningAndADump) {
+    Key(KbdA, 'Q', msg::KeyDown); // never asked about
+    p.Clock.Tick += 60;
+    Input(MouseData(MouseA, 1024, static_cast<std::uint16_t>(-120)));
+    p.Clock.Tick += 41;
+    TakeLog();
+
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'Z'), 0);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("Received DLL asking message: WParam WM_KEYDOWN, LParam 005A",
+                            "Nothing found, trying to process pending WM_INPUT messages.",
+                            "End of processing WM_INPUT. Ignored 0 mouse empty messages.",
+                            "Warning: Too old message index 0 will be removed now. Current log:",
+                            "*** Event buffer *** (2 items)",
+                            "DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 81. Time: 100000",
+                            "DevType: Mouse. Id: WM_MOUSEWHEEL. Direction: Down. Code: 0. Time: 100060"));
+    ASSERT_EQ(d.PendingEvents.size(), 1u);
+    EXPECT_EQ(d.PendingEvents[0].Msg, msg::MouseWheel);
+}
+
+TEST_F(HookQuestionTest, StalenessOfTheOldestEventAcrossTheCounterWrap) {
+    struct Case {
+        std::uint32_t EventTime, Now;
+        bool Dropped;
+    };
+    const Case cases[] = {
+        {100000, 100000, false},   {100000, 100100, false},           {100000, 100101, true},
+        {100000, 99000, true},     // the clock stands behind the event: taken as wrapped
+        {0xFFFFFFF0u, 100, false}, // wrapped, but now is not above 100
+        {0xFFFFFFF0u, 101, true},  {0xFFFFFFF0u, 0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.EventTime << " at " << c.Now);
+        d.PendingEvents.clear();
+        d.WmInputMessage(p.RawInput.Add(KeyData(KbdA, 'Q', msg::KeyDown)), c.EventTime);
+        d.WmInputMessage(p.RawInput.Add(KeyData(KbdA, 'Q', msg::KeyUp)), c.EventTime);
+        p.Clock.Tick = c.Now;
+        d.PurgeStaleEvent();
+        EXPECT_EQ(d.PendingEvents.size(), c.Dropped ? 1u : 2u) << "at most one event goes per call";
+    }
+}
+
+TEST_F(HookQuestionTest, AMacroDeletedAfterItsFireMessageWasPostedDoesNotFire) {
+    AddKeyMacro("Doomed", KbdB, 'D', 0);
+    d.BuildIgnoreList();
+    Key(KbdB, 'D', msg::KeyDown);
+    ASSERT_EQ(d.WmHookMessage(msg::KeyDown, 'D'), -1);
+
+    macros.Items.clear();
+    AddKeyMacro("Newcomer", KbdB, 'D', 0); // a new record never takes an old identity
+    d.BuildIgnoreList();
+    PumpFireMessages();
+    EXPECT_THAT(fired, IsEmpty());
+}
+
+TEST_F(HookQuestionTest, KeymeshsOwnInjectedInputTriggersNothing) {
+    AddKeyMacro("Typist", KbdB, 'T', 0);
+    d.BuildIgnoreList();
+    Key(KbdB, 'T', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag));
+    ASSERT_EQ(d.PendingEvents.size(), 1u);
+    EXPECT_EQ(d.PendingEvents[0].Device, 0u);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("WM_INPUT (100000) KEYBOARD message WM_KEYDOWN. Key code: 84. Dev handle: 12, "
+                            "ext info:13"));
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'T'), 0);
+    Key(KbdB, 'T', msg::KeyUp, static_cast<std::uint32_t>(InjectionTag));
+    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'T'), 0) << "nor does the probe withhold it";
+    EXPECT_THAT(p.Queue.Messages, IsEmpty());
+}
+
+TEST_F(HookQuestionTest, ARefusedFireMessageIsLoggedAndTheKeyStillWithheld) {
+    AddKeyMacro("Lights", KbdB, 'A', 0);
+    d.BuildIgnoreList();
+    p.Queue.FailPosts = true;
+    Key(KbdB, 'A', msg::KeyDown);
+    TakeLog();
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    auto log = TakeLog();
+    EXPECT_THAT(log, Contains(::testing::StartsWith("Macro exception ")));
+    EXPECT_THAT(log, Not(Contains("Fired macro Lights")));
+}
+
+TEST_F(HookQuestionTest, TheFirstMacroInListOrderWins) {
+    AddKeyMacro("First", KbdB, 'A', 0);
+    TKeyboardMacro& second = AddKeyMacro("Second", KbdB, 'A', 0);
+    d.BuildIgnoreList();
+    std::swap(macros.Items[0], macros.Items[1]);
+    d.MacrosChanged();
+    Key(KbdB, 'A', msg::KeyDown);
+    d.WmHookMessage(msg::KeyDown, 'A');
+    PumpFireMessages();
+    EXPECT_THAT(fired, ElementsAre(second.Id));
+}
+
+TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
+    // A queue that keeps nothing, so that only the dispatcher's own work is counted.
+    struct CountingQueue : IMessageQueue {
+        int Posts = 0;
+        bool Post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return ++Posts, true; }
+        bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
+    } queue;
+    Platform ports{p.Clock,    p.Debug, p.Files,    queue,   p.Timers,  p.Desktop,
+                   p.RawInput, p.Hook,  p.Keyboard, p.Shell, p.Dialogs, p.CodePage};
+    TInputDispatcher quiet(ports, globals, devices, macros, texts, [](TKeyboardMacro&) {});
+    quiet.TestArea = &area;
+    globals.DebugLines.reset();
+    AddKeyMacro("Lights", KbdB, 'A', 0);
+    AddMouseMacro("Click", MouseA, MouseLeft, 0);
+    quiet.BuildIgnoreList();
+    const auto press = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyDown));
+    const auto release = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyUp));
+    const auto click = p.RawInput.Add(MouseData(MouseA, 1));
+    const auto movement = p.RawInput.Add(MouseData(MouseA, 0));
+    area.Event.reserve(64);
+    area.Device.reserve(64);
+
+    {
+        fakes::AllocationCounter sanity; // the counter sees what the log would cost
+        globals.StartDebug("");
+        quiet.WmHookMessage(msg::KeyDown, 'B');
+        globals.DebugLines.reset();
+        ASSERT_GT(sanity.Count(), 0u);
+    }
+    fakes::AllocationCounter counter;
+    for (int i = 0; i < 3; ++i) {
+        quiet.WmInputMessage(press, p.Clock.Tick);
+        quiet.WmInputMessage(movement, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'A'), -1);
+        quiet.WmInputMessage(release, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyUp, 'A'), -1);
+        quiet.WmInputMessage(click, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(161, 0), -1);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'B'), 0); // the catch-up pass, finding nothing
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(queue.Posts, 6);
+}
+
+} // namespace
+} // namespace km::inputtest

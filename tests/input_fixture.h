@@ -1,0 +1,126 @@
+#pragma once
+// Two keyboards and a mouse behind the input dispatcher, with the diagnostic log on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Texts.h"
+#include "core/uGlobals.h"
+#include "fakes/FakePlatform.h"
+#include "input/InputDispatcher.h"
+#include "model/KbdMacro.h"
+
+namespace km::inputtest {
+
+class RecordingTestArea : public ITestArea {
+public:
+    std::string Device, Event;
+    int SplashHidden = 0;
+    void ShowTestDevice(std::string_view name) override { Device = name; }
+    void ShowTestEvent(std::string_view text) override { Event = text; }
+    void HideSplashPanel() override { ++SplashHidden; }
+};
+
+class InputFixture : public ::testing::Test {
+protected:
+    static constexpr DeviceHandle KbdA = 11, KbdB = 12, MouseA = 21;
+
+    fakes::FakePlatform p;
+    TKyxGlobals globals{p.Ports, nullptr};
+    TDeviceList devices;
+    TMacroList macros;
+    TTexts texts;
+    std::vector<std::int32_t> fired; // Ids, in firing order
+    RecordingTestArea area;
+    TInputDispatcher d{p.Ports, globals, devices,
+                       macros,  texts,   [this](TKeyboardMacro& m) { fired.push_back(m.Id); }};
+
+    InputFixture() {
+        texts.LoadDefaults();
+        globals.StartDebug("");
+        AddDevice<THIDKeyboard>("Kbd1", KbdA);
+        AddDevice<THIDKeyboard>("Kbd2", KbdB);
+        AddDevice<THIDMouse>("Mouse1", MouseA);
+        d.TestArea = &area;
+    }
+
+    template <class T>
+    THIDKeyboard* AddDevice(const std::string& name, DeviceHandle handle) {
+        auto device = std::make_unique<T>("\\\\?\\HID#" + name, handle);
+        device->Name = name;
+        return devices.Add(std::move(device));
+    }
+    THIDKeyboard* Device(DeviceHandle handle) { return devices.FindByHandle(handle); }
+
+    TKeyboardMacro& AddKeyMacro(const std::string& name, DeviceHandle device, int key, int direction) {
+        auto m = std::make_unique<TKeyboardMacro>();
+        m->Name = name;
+        m->Device = Device(device);
+        m->KeyCode = key;
+        m->Direction = static_cast<std::uint8_t>(direction);
+        return *macros.Add(std::move(m));
+    }
+    TKeyboardMacro& AddMouseMacro(const std::string& name, DeviceHandle device, int mouseEvent,
+                                  int direction) {
+        TKeyboardMacro& m = AddKeyMacro(name, device, -1, direction);
+        m.MouseEvent = static_cast<std::uint8_t>(mouseEvent);
+        return m;
+    }
+
+    static RawInputData KeyData(DeviceHandle device, std::uint16_t vk, std::uint32_t message,
+                                std::uint32_t extra = 0) {
+        RawInputData data;
+        data.Type = RimTypeKeyboard;
+        data.Device = device;
+        data.Keyboard.VKey = vk;
+        data.Keyboard.Message = message;
+        data.Keyboard.ExtraInformation = extra;
+        return data;
+    }
+    static RawInputData MouseData(DeviceHandle device, std::uint16_t buttonFlags,
+                                  std::uint16_t buttonData = 0, std::uint32_t extra = 0) {
+        RawInputData data;
+        data.Type = RimTypeMouse;
+        data.Device = device;
+        data.Mouse.ButtonFlags = buttonFlags;
+        data.Mouse.ButtonData = buttonData;
+        data.Mouse.ExtraInformation = extra;
+        return data;
+    }
+    // A WM_INPUT message handled now.
+    void Input(const RawInputData& data) { d.WmInputMessage(p.RawInput.Add(data), p.Clock.Tick); }
+    void Key(DeviceHandle device, std::uint16_t vk, std::uint32_t message, std::uint32_t extra = 0) {
+        Input(KeyData(device, vk, message, extra));
+    }
+    // A WM_INPUT message still waiting in the queue.
+    void QueueInput(const RawInputData& data, std::uint32_t time) {
+        p.Queue.Messages.push_back({msg::Input, 0, p.RawInput.Add(data), time});
+    }
+
+    // The diagnostic lines without their time stamps; clears them.
+    std::vector<std::string> TakeLog() {
+        std::vector<std::string> out;
+        if (!globals.DebugLines)
+            return out;
+        for (const auto& line : *globals.DebugLines)
+            out.push_back(line.substr(line.find("): ") + 3));
+        globals.DebugLines->clear();
+        return out;
+    }
+    std::vector<std::uint32_t> PostedNumbers() const {
+        std::vector<std::uint32_t> out;
+        for (const auto& m : p.Queue.Messages)
+            out.push_back(m.Msg);
+        return out;
+    }
+    // Handles the posted fire messages, as the message loop would.
+    void PumpFireMessages() {
+        WindowMessage m;
+        while (p.Queue.TakeMessage(msg::FireMacro, m))
+            d.WmFireMessage(m.WParam);
+    }
+};
+
+} // namespace km::inputtest

@@ -1,0 +1,162 @@
+#include "input_fixture.h"
+
+namespace km::inputtest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class TestAreaTest : public InputFixture {};
+
+TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {
+    struct Case {
+        RawInputData Data;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {KeyData(KbdB, 'A', msg::KeyDown), "65  (a)"},
+        {KeyData(KbdB, 0x70, msg::KeyUp), "112  ()"}, // no character
+        {MouseData(MouseA, 1), "Left button down"},
+        {MouseData(MouseA, 8), "Right button up"},
+        {MouseData(MouseA, 16), "Middle button down"},
+        {MouseData(MouseA, 1024, static_cast<std::uint16_t>(-120)), "Wheel down"},
+        {MouseData(MouseA, 1024, 120), "Wheel up"},
+    };
+    for (const auto& c : cases) {
+        d.PendingEvents.clear();
+        Input(KeyData(KbdA, 'Z', msg::KeyDown)); // older: not shown
+        Input(c.Data);
+        d.ShowLastEvent();
+        EXPECT_EQ(area.Event, c.Text);
+        EXPECT_EQ(area.Device, c.Data.Device == KbdB ? "Kbd2" : "Mouse1");
+    }
+}
+
+TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
+    texts.SetValue("Button", "KNOPF");
+    texts.SetValue("Left", "Links");
+    texts.SetValue("Up", "los");
+    Input(MouseData(MouseA, 2));
+    d.ShowLastEvent();
+    EXPECT_EQ(area.Event, "Links knopf los");
+
+    p.Keyboard.FailGetState = true;
+    Input(KeyData(KbdB, 'A', msg::KeyDown));
+    d.ShowLastEvent();
+    EXPECT_EQ(area.Event, "65  ()");
+}
+
+TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
+    area.Device = "before";
+    Input(KeyData(99, 'A', msg::KeyDown));
+    Input(KeyData(KbdB, 'A', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag)));
+    d.ShowLastEvent();
+    EXPECT_EQ(area.Device, "before");
+}
+
+class ScanTest : public InputFixture {};
+
+TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDeviceRow) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        p.Queue.Messages.clear();
+        d.ScanMode = mode;
+        Key(KbdB, 'K', msg::KeyDown);
+        EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
+        ASSERT_EQ(p.Queue.Messages.size(), 1u);
+        EXPECT_EQ(p.Queue.Messages[0].Msg, mode == 1 ? msg::Scanned : msg::FindMacro);
+        EXPECT_EQ(p.Queue.Messages[0].WParam, 1u); // Kbd2's row
+        EXPECT_EQ(d.ScanMode, 0);
+        EXPECT_EQ(d.ScannedEvent.Code, 'K');
+        EXPECT_EQ(d.ScannedEvent.Device, KbdB);
+    }
+    EXPECT_EQ(area.SplashHidden, 2);
+}
+
+TEST_F(ScanTest, ScanningAKeyThatHasAMacroFiresItAsWell) {
+    AddKeyMacro("Lights", KbdB, 'A', 0);
+    d.BuildIgnoreList();
+    d.ScanMode = 1;
+    Key(KbdB, 'A', msg::KeyDown);
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    std::vector<std::uint32_t> posted;
+    for (const auto& m : p.Queue.Messages)
+        posted.push_back(m.Msg);
+    EXPECT_THAT(posted, ElementsAre(msg::FireMacro, msg::Scanned));
+}
+
+class GameButtonTest : public InputFixture {
+protected:
+    THIDKeyboard* joy = AddDevice<THIDJoystick>("Stick", 0);
+};
+
+TEST_F(GameButtonTest, FiresTheFirstMacroOfTheButtonAtOnce) {
+    TKeyboardMacro& press = AddKeyMacro("Flaps", 0, -1, 0);
+    press.Device = joy;
+    press.ButtonIndex = 2;
+    TKeyboardMacro& later = AddKeyMacro("Flaps again", 0, -1, 0);
+    later.Device = joy;
+    later.ButtonIndex = 2;
+    TakeLog();
+
+    d.GameButton(*joy, 2, true);
+    EXPECT_THAT(fired, ElementsAre(press.Id));
+    EXPECT_THAT(p.Queue.Messages, IsEmpty()) << "no hook question, no posted message";
+    EXPECT_THAT(TakeLog(), ElementsAre("Fired macro Flaps"));
+    EXPECT_EQ(area.Device, "Stick");
+    EXPECT_EQ(area.Event, "Button 3 down");
+
+    d.GameButton(*joy, 2, false); // no macro on the release
+    d.GameButton(*joy, 1, true);  // nor on another button
+    EXPECT_THAT(fired, ElementsAre(press.Id));
+    EXPECT_EQ(area.Event, "Button 2 down");
+}
+
+TEST_F(GameButtonTest, ButtonMessagesNameTheirDeviceRecord) {
+    TKeyboardMacro& release = AddKeyMacro("Gear", 0, -1, 1);
+    release.Device = joy;
+    release.ButtonIndex = 0;
+    d.WmJoyButtonDown(reinterpret_cast<std::uintptr_t>(joy), 0);
+    d.WmJoyButtonUp(reinterpret_cast<std::uintptr_t>(joy), 0);
+    d.WmJoyButtonUp(reinterpret_cast<std::uintptr_t>(Device(KbdA)), 0); // not a game device
+    d.WmJoyButtonUp(12345, 0);                                          // no record at all
+    EXPECT_THAT(fired, ElementsAre(release.Id));
+}
+
+TEST_F(GameButtonTest, AScanTakesTheButtonAndNothingFires) {
+    TKeyboardMacro& press = AddKeyMacro("Flaps", 0, -1, 1);
+    press.Device = joy;
+    press.ButtonIndex = 4;
+    d.ScanMode = 2;
+    d.GameButton(*joy, 4, false);
+    EXPECT_THAT(fired, IsEmpty());
+    ASSERT_EQ(p.Queue.Messages.size(), 1u);
+    EXPECT_EQ(p.Queue.Messages[0].Msg, msg::FindMacro);
+    EXPECT_EQ(p.Queue.Messages[0].WParam, 4u);
+    EXPECT_EQ(d.ScannedEvent.Msg, msg::JoyButtonDown);
+    EXPECT_EQ(d.ScannedEvent.Down, 0);
+    EXPECT_EQ(d.ScannedEvent.Device, reinterpret_cast<DeviceHandle>(joy));
+    EXPECT_EQ(d.ScanMode, 0);
+    EXPECT_EQ(area.SplashHidden, 1);
+}
+
+TEST_F(InputFixture, InstallHookOnceAndLogTheOutcome) {
+    TakeLog();
+    d.InstallHook(5);
+    d.InstallHook(5);
+    EXPECT_TRUE(d.HookSet);
+    EXPECT_EQ(p.Hook.SetHookCalls, 1);
+    EXPECT_EQ(p.Hook.HookWindow, 5u);
+    EXPECT_EQ(p.Hook.HookMessage, msg::HookQuestion);
+    EXPECT_THAT(TakeLog(), ElementsAre("Hook SET"));
+
+    fakes::FakePlatform q;
+    q.Hook.SetHookResult = false;
+    TInputDispatcher refused(q.Ports, globals, devices, macros, texts, nullptr);
+    refused.InstallHook(5);
+    EXPECT_FALSE(refused.HookSet);
+    EXPECT_THAT(TakeLog(), ElementsAre("Hook NOT SET"));
+}
+
+} // namespace
+} // namespace km::inputtest
