@@ -92,4 +92,46 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono:
     }
 }
 
+// A window of another process in the foreground (Wine's notepad), for as long as this object lives.
+// Keymesh normally runs in the background behind such a window. Wine also delivers no injected input at
+// all, not even raw input, while no window is in front, which is the state after an earlier test closed
+// its own window.
+class ForeignForegroundWindow {
+public:
+    ForeignForegroundWindow() {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        wchar_t commandLine[] = L"notepad.exe";
+        if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process_)) {
+            return;
+        }
+        InFront = WaitFor(
+            [&] {
+                window_ = FindWindowW(L"Notepad", nullptr);
+                if (window_ != nullptr && GetForegroundWindow() != window_) {
+                    SetForegroundWindow(window_);
+                }
+                return window_ != nullptr && GetForegroundWindow() == window_;
+            },
+            std::chrono::seconds(15));
+    }
+    ForeignForegroundWindow(const ForeignForegroundWindow&) = delete;
+    ForeignForegroundWindow& operator=(const ForeignForegroundWindow&) = delete;
+    ~ForeignForegroundWindow() {
+        if (process_.hProcess != nullptr) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, 5000);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+    }
+
+    bool InFront = false;
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
 } // namespace km::test
