@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+// <windows.h> defines CopyFile and DeleteFile as macros, which would rename these operations in a file
+// that includes both; include <windows.h> first, then this header.
+#undef CopyFile
+#undef DeleteFile
+
 namespace km {
 
 // Files and folders. Paths are UTF-8; a relative path is relative to the current directory.

@@ -1,0 +1,41 @@
+#include "win32/Win32Desktop.h"
+
+#include <windows.h>
+
+#include "win32/TextConversion.h"
+
+namespace km::win32 {
+
+WindowHandle Win32Desktop::FindTopLevel(const std::string& className, const std::string& title) {
+    // Both are always given: an empty class must not turn into "any class".
+    const std::wstring wideClass = Utf8ToWide(className);
+    const std::wstring wideTitle = Utf8ToWide(title);
+    return reinterpret_cast<WindowHandle>(FindWindowW(wideClass.c_str(), wideTitle.c_str()));
+}
+
+void Win32Desktop::BringToFront(WindowHandle window) {
+    const HWND hwnd = reinterpret_cast<HWND>(window);
+    if (!IsWindow(hwnd)) {
+        return;
+    }
+    // A window minimized to the tray is both hidden and minimized: restore it first, then show it.
+    if (IsIconic(hwnd)) {
+        ShowWindow(hwnd, SW_RESTORE);
+    }
+    if (!IsWindowVisible(hwnd)) {
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    SetForegroundWindow(hwnd);
+}
+
+bool Win32Desktop::IsOwnWindowActive() {
+    const HWND foreground = GetForegroundWindow();
+    if (foreground == nullptr) {
+        return false;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreground, &process);
+    return process == GetCurrentProcessId();
+}
+
+} // namespace km::win32

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/Desktop.h"
+
+namespace km::win32 {
+
+class Win32Desktop : public IDesktop {
+public:
+    WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
+    void BringToFront(WindowHandle window) override;
+    bool IsOwnWindowActive() override;
+};
+
+} // namespace km::win32

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/FileSystem.h"
+
+namespace km::win32 {
+
+// Files through the wide-character file functions; paths arrive as UTF-8.
+class Win32FileSystem : public IFileSystem {
+public:
+    std::string ProgramFolder() const override;
+    bool FileExists(const std::string& path) const override;
+    std::optional<std::string> ReadFile(const std::string& path) const override;
+    // The temporary file is `path` + ".tmp"; it never outlives the call.
+    bool WriteFile(const std::string& path, const std::string& bytes) override;
+    bool CopyFile(const std::string& from, const std::string& to) override;
+    bool DeleteFile(const std::string& path) override;
+};
+
+} // namespace km::win32
