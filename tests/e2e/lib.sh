@@ -1,0 +1,257 @@
+# Shell functions for end-to-end tests of the Windows programs under Wine; source it from a
+# tests/e2e/test_*.sh script:   source "$(dirname "$0")/lib.sh"; e2e_init
+#
+# CTest runs each test inside scripts/with-wine.sh, which provides DISPLAY, WINEPREFIX, a running
+# wineserver and a window manager. KEYMESH_DIST is the dist folder (keymesh.exe, Winhook.dll, lang/),
+# KEYMESH_BIN the build's bin folder with the test tools (keylog.exe, wintool.exe, hookhost.exe, ...).
+#
+# Every wait polls its condition and fails the test with a clear message after a time-out (seconds,
+# default E2E_TIMEOUT=20). A failure ends the script with exit code 1; leftovers are killed at exit.
+# Set E2E_KEEP=1 to keep the working folder for a look after the run.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_WORK=
+declare -A E2E_PIDS=()
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_note() {
+    echo "e2e: $*" >&2
+}
+
+# Makes a fresh working folder (a copy of the dist folder plus the test tools), enters it and arranges
+# the clean-up at exit.
+e2e_init() {
+    [ -n "${DISPLAY:-}" ] && [ -n "${WINEPREFIX:-}" ] ||
+        e2e_fail "no Wine environment: run the tests as scripts/with-wine.sh ctest --preset win64"
+    [ -f "${KEYMESH_DIST:-}/Winhook.dll" ] || e2e_fail "KEYMESH_DIST ('${KEYMESH_DIST:-}') holds no build"
+    [ -f "${KEYMESH_BIN:-}/wintool.exe" ] || e2e_fail "KEYMESH_BIN ('${KEYMESH_BIN:-}') holds no tools"
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keymesh-e2e.XXXXXX") || e2e_fail "cannot make a working folder"
+    trap e2e_cleanup EXIT
+    cp -r "$KEYMESH_DIST"/. "$E2E_WORK"/ || e2e_fail "cannot copy $KEYMESH_DIST"
+    local exe
+    for exe in "$KEYMESH_BIN"/*.exe; do
+        case ${exe##*/} in
+        keymesh.exe | keymesh_wintests.exe) ;;
+        *) cp "$exe" "$E2E_WORK"/ ;;
+        esac
+    done
+    cd "$E2E_WORK" || e2e_fail "cannot enter $E2E_WORK"
+}
+
+# e2e_copy FILE...: copies further files (a peer DLL, a configuration) into the working folder.
+e2e_copy() {
+    cp -r "$@" "$E2E_WORK"/ || e2e_fail "cannot copy $*"
+}
+
+# e2e_start NAME PROGRAM.exe [ARGS...]: starts a Windows program of the working folder in the
+# background; NAME refers to it later. Its console output goes to NAME.out in the working folder.
+e2e_start() {
+    local name=$1
+    shift
+    wine "$@" </dev/null >"$E2E_WORK/$name.out" 2>&1 &
+    E2E_PIDS[$name]=$!
+}
+
+e2e_pid_running() {
+    local stat
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
+
+# e2e_running NAME: true while the program started as NAME runs.
+e2e_running() {
+    local pid=${E2E_PIDS[$1]:-}
+    [ -n "$pid" ] && e2e_pid_running "$pid"
+}
+
+# e2e_wait_exit NAME [TIMEOUT]: waits for the program to end and returns its exit code
+# (`e2e_wait_exit keymesh; rc=$?`). Fails when it still runs after TIMEOUT.
+e2e_wait_exit() {
+    local name=$1 timeout=${2:-$E2E_TIMEOUT}
+    local pid=${E2E_PIDS[$name]:-}
+    [ -n "$pid" ] || e2e_fail "e2e_wait_exit: no program started as '$name'"
+    local deadline=$((SECONDS + timeout))
+    while e2e_pid_running "$pid"; do
+        ((SECONDS < deadline)) || e2e_fail "$name still runs after ${timeout}s"
+        sleep 0.05
+    done
+    wait "$pid"
+    local rc=$?
+    unset "E2E_PIDS[$name]"
+    return $rc
+}
+
+# e2e_wintool ARGS...: runs wintool.exe (find|close|state|wait|waitgone CLASS TITLE [SECONDS]);
+# prints its output without carriage returns and returns its exit code.
+e2e_wintool() {
+    local out rc
+    out=$(wine wintool.exe "$@" </dev/null 2>/dev/null)
+    rc=$?
+    [ -n "$out" ] && printf '%s\n' "${out//$'\r'/}"
+    return $rc
+}
+
+# e2e_wait_window CLASS TITLE [TIMEOUT]: waits for a top-level window ("*" matches any class or title).
+e2e_wait_window() {
+    local timeout=${3:-$E2E_TIMEOUT}
+    e2e_wintool wait "$1" "$2" "$timeout" || e2e_fail "no window of class '$1' titled '$2' after ${timeout}s"
+}
+
+# e2e_wait_window_gone CLASS TITLE [TIMEOUT]
+e2e_wait_window_gone() {
+    local timeout=${3:-$E2E_TIMEOUT}
+    e2e_wintool waitgone "$1" "$2" "$timeout" ||
+        e2e_fail "window of class '$1' titled '$2' still there after ${timeout}s"
+}
+
+# e2e_window_state CLASS TITLE: prints visible, minimized or hidden; fails when there is no window.
+e2e_window_state() {
+    e2e_wintool state "$1" "$2" || e2e_fail "no window of class '$1' titled '$2'"
+}
+
+# e2e_close_window CLASS TITLE: posts WM_CLOSE to it.
+e2e_close_window() {
+    e2e_wintool close "$1" "$2" >/dev/null || e2e_fail "cannot close: no window of class '$1' titled '$2'"
+}
+
+# e2e_x_window TITLE: prints the X window id of the window with exactly this title.
+e2e_x_window() {
+    local pattern
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g')\$"
+    timeout "$E2E_TIMEOUT" xdotool search --sync --name "$pattern" 2>/dev/null | head -n1
+}
+
+# e2e_focus TITLE [KEYLOG]: activates the window for typing. Wine drops keys while X focus and its
+# own foreground disagree, so with KEYLOG (the log file of a keylog.exe window) Shift is pressed until
+# the window logs it: only then is typing certain to arrive. A retried Shift may arrive late, so
+# tests that compare key logs should leave out code 16.
+e2e_focus() {
+    local title=$1 keylog=${2:-} wid
+    wid=$(e2e_x_window "$title")
+    [ -n "$wid" ] || e2e_fail "no X window titled '$title'"
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || e2e_fail "cannot activate '$title'"
+    [ -n "$keylog" ] || return 0
+    local before deadline=$((SECONDS + E2E_TIMEOUT)) i
+    before=$(e2e_count "$keylog" '^KEYUP 16$')
+    while ((SECONDS < deadline)); do
+        xdotool key shift
+        for ((i = 0; i < 40; i++)); do
+            (($(e2e_count "$keylog" '^KEYUP 16$') > before)) && return 0
+            sleep 0.05
+        done
+        xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    done
+    e2e_fail "'$title' does not receive keys (nothing new in $keylog)"
+}
+
+# e2e_type TEXT [DELAY_MS]: types TEXT into the focused window (30 ms between keys by default).
+e2e_type() {
+    xdotool type --delay "${2:-30}" -- "$1" || e2e_fail "xdotool type failed"
+}
+
+# e2e_key KEY...: presses key combinations, xdotool names (ctrl+s, alt+F4, Return).
+e2e_key() {
+    xdotool key --delay 30 "$@" || e2e_fail "xdotool key failed"
+}
+
+# e2e_click TITLE [BUTTON] [X Y]: clicks mouse BUTTON (1 left, 2 middle, 3 right, 4/5 wheel up/down;
+# default 1) at X,Y (default 60,60) inside the window with this title.
+e2e_click() {
+    local wid
+    wid=$(e2e_x_window "$1")
+    [ -n "$wid" ] || e2e_fail "no X window titled '$1'"
+    xdotool mousemove --window "$wid" "${3:-60}" "${4:-60}" click "${2:-1}" || e2e_fail "xdotool click failed"
+}
+
+# e2e_count FILE REGEX: prints how many lines of FILE match the extended regular expression.
+e2e_count() {
+    local n
+    n=$(grep -cE -- "$2" "$1" 2>/dev/null)
+    echo "${n:-0}"
+}
+
+e2e_show_tail() {
+    if [ -f "$1" ]; then
+        echo "--- last lines of $1:" >&2
+        tail -n 20 "$1" >&2
+    else
+        echo "--- $1 does not exist" >&2
+    fi
+}
+
+# e2e_wait_file FILE TEXT [TIMEOUT]: waits until FILE contains TEXT (a fixed string).
+e2e_wait_file() {
+    local timeout=${3:-$E2E_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    until grep -qF -- "$2" "$1" 2>/dev/null; do
+        if ((SECONDS >= deadline)); then
+            e2e_show_tail "$1"
+            e2e_fail "'$2' did not appear in $1 within ${timeout}s"
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_wait_count FILE REGEX COUNT [TIMEOUT]: waits until at least COUNT lines of FILE match REGEX.
+e2e_wait_count() {
+    local timeout=${4:-$E2E_TIMEOUT}
+    local deadline=$((SECONDS + timeout))
+    until (($(e2e_count "$1" "$2") >= $3)); do
+        if ((SECONDS >= deadline)); then
+            e2e_show_tail "$1"
+            e2e_fail "$1 has $(e2e_count "$1" "$2") lines matching '$2', expected $3, after ${timeout}s"
+        fi
+        sleep 0.05
+    done
+}
+
+# e2e_expect_equal WHAT EXPECTED ACTUAL: fails showing both values when they differ.
+e2e_expect_equal() {
+    [ "$2" == "$3" ] || e2e_fail "$1: expected
+  $2
+got
+  $3"
+}
+
+# Ends the programs this test started: first those started with e2e_start, then the Wine processes
+# they started in turn, which run with the working folder as their current directory. Wine's own
+# services (C:\windows\...) are left alone.
+e2e_cleanup() {
+    local rc=$? name pid proc cmd
+    for name in "${!E2E_PIDS[@]}"; do
+        pid=${E2E_PIDS[$name]}
+        e2e_pid_running "$pid" && kill "$pid" 2>/dev/null
+    done
+    if [ -n "$E2E_WORK" ]; then
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/cwd" 2>/dev/null)" == "$E2E_WORK" ] || continue
+            case $(readlink "$proc/exe" 2>/dev/null) in */wine*) ;; *) continue ;; esac
+            cmd=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)
+            case $cmd in [Cc]:\\windows\\*) continue ;; esac
+            kill "${proc#/proc/}" 2>/dev/null
+        done
+    fi
+    for name in "${!E2E_PIDS[@]}"; do
+        pid=${E2E_PIDS[$name]}
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            e2e_pid_running "$pid" || break
+            sleep 0.1
+        done
+        e2e_pid_running "$pid" && kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    if [ -n "$E2E_WORK" ]; then
+        cd / || true
+        if [ -n "${E2E_KEEP:-}" ]; then
+            e2e_note "working folder kept: $E2E_WORK"
+        else
+            rm -rf "$E2E_WORK"
+        fi
+    fi
+    exit $rc
+}

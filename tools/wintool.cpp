@@ -1,0 +1,70 @@
+// wintool.exe: top-level window checks for shell tests (a console program, so its output reaches the
+// shell through wine). CLASS or TITLE "*" matches any.
+//   wintool find CLASS TITLE              prints the handle; exit 0 when found, else 1
+//   wintool close CLASS TITLE             posts WM_CLOSE; exit 1 when there is no such window
+//   wintool wait CLASS TITLE SECONDS      exit 0 as soon as the window exists, 1 after SECONDS
+//   wintool waitgone CLASS TITLE SECONDS  exit 0 as soon as it is gone, 1 after SECONDS
+//   wintool state CLASS TITLE             prints visible, minimized or hidden; exit 1 when missing
+// Bad usage exits with 2.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+const wchar_t* AnyIfStar(const wchar_t* text) {
+    return std::wcscmp(text, L"*") == 0 ? nullptr : text;
+}
+
+HWND Find(const wchar_t* windowClass, const wchar_t* title) {
+    return FindWindowW(AnyIfStar(windowClass), AnyIfStar(title));
+}
+
+// Polls rather than sleeping a fixed time, so a test waits only as long as it must.
+int WaitFor(const wchar_t* windowClass, const wchar_t* title, const wchar_t* seconds, bool present) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(_wtof(seconds) * 1000);
+    for (;;) {
+        if ((Find(windowClass, title) != nullptr) == present)
+            return 0;
+        if (GetTickCount64() >= deadline)
+            return 1;
+        Sleep(20);
+    }
+}
+
+int Usage() {
+    std::fputs("usage: wintool find|close|state CLASS TITLE | wait|waitgone CLASS TITLE SECONDS\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 4)
+        return Usage();
+    const wchar_t* command = argv[1];
+    const wchar_t* windowClass = argv[2];
+    const wchar_t* title = argv[3];
+    if (std::wcscmp(command, L"wait") == 0 || std::wcscmp(command, L"waitgone") == 0) {
+        if (argc < 5)
+            return Usage();
+        return WaitFor(windowClass, title, argv[4], command[4] == L'\0');
+    }
+    HWND window = Find(windowClass, title);
+    if (std::wcscmp(command, L"find") == 0) {
+        if (!window)
+            return 1;
+        std::printf("0x%llx\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+        return 0;
+    }
+    if (std::wcscmp(command, L"close") == 0)
+        return window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (std::wcscmp(command, L"state") == 0) {
+        if (!window)
+            return 1;
+        std::puts(!IsWindowVisible(window) ? "hidden" : IsIconic(window) ? "minimized" : "visible");
+        return 0;
+    }
+    return Usage();
+}
