@@ -9,8 +9,8 @@ namespace km {
 
 // Walks `text` (8-bit, system ANSI code page) and injects its keys for the focused window. True when
 // the whole text was walked; false for an empty text or an unclosed brace. A repeat count that is not
-// an integer raises km::Error. With `wait`, the thread's keyboard messages are drained after each
-// injected event.
+// an integer raises km::Error. However the call ends, the modifiers that the text pressed are up again.
+// With `wait`, the thread's keyboard messages are drained after each injected event.
 bool SendKeys(IKeyboard& keyboard, IDialogs& dialogs, const std::string& text, bool wait);
 
 } // namespace km

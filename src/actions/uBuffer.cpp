@@ -23,7 +23,8 @@ void TKyxBuffer::SetContent(const std::string& text) {
 }
 
 void TKyxBuffer::Clear() {
-    globals_.DebugLog("Buffer clear on Clear call.", "BUF");
+    if (globals_.DebugEnabled("BUF"))
+        globals_.DebugLog("Buffer clear on Clear call.", "BUF");
     SetContent("");
 }
 
@@ -58,7 +59,8 @@ void TKyxBuffer::StopCountdown() {
 void TKyxBuffer::ResetTimerTimer() {
     SetContent("");
     StopCountdown();
-    globals_.DebugLog("Buffer clear on timeout.", "BUF");
+    if (globals_.DebugEnabled("BUF"))
+        globals_.DebugLog("Buffer clear on timeout.", "BUF");
 }
 
 } // namespace km

@@ -4,6 +4,11 @@
 
 namespace km {
 
+struct ScreenPoint {
+    int X = 0;
+    int Y = 0;
+};
+
 // Top-level windows of the desktop.
 class IDesktop {
 public:
@@ -14,6 +19,8 @@ public:
     virtual void BringToFront(WindowHandle window) = 0;
     // True when the foreground window belongs to this process (Keymesh's own window is active).
     virtual bool IsOwnWindowActive() = 0;
+    // The mouse cursor's screen position.
+    virtual ScreenPoint CursorPosition() = 0;
 };
 
 } // namespace km

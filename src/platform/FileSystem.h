@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace km {
 
@@ -11,6 +12,11 @@ public:
     // The folder of the running program, ending with a path separator.
     virtual std::string ProgramFolder() const = 0;
     virtual bool FileExists(const std::string& path) const = 0;
+    virtual bool FolderExists(const std::string& path) const = 0;
+    // Names (without folder) of the files in `folder` whose name ends with `extension` (".lng"), in the
+    // order the file system returns them.
+    virtual std::vector<std::string> ListFiles(const std::string& folder,
+                                               const std::string& extension) const = 0;
     // The file's bytes, or nothing when it cannot be read.
     virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
     // Writes the bytes to a temporary file beside the target, then replaces the target with it, so

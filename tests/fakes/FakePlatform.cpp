@@ -26,6 +26,27 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool FakeFileSystem::FolderExists(const std::string& path) const {
+    for (const auto& folder : Folders)
+        if (folder == path)
+            return true;
+    return false;
+}
+
+std::vector<std::string> FakeFileSystem::ListFiles(const std::string& folder,
+                                                   const std::string& extension) const {
+    std::vector<std::string> names;
+    const std::string prefix = folder + "\\";
+    for (const auto& [path, bytes] : Files) {
+        if (path.rfind(prefix, 0) != 0 || path.size() < prefix.size() + extension.size())
+            continue;
+        std::string name = path.substr(prefix.size());
+        if (name.find('\\') == std::string::npos && name.ends_with(extension))
+            names.push_back(name);
+    }
+    return names;
+}
+
 bool FakeMessageQueue::Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
     if (FailPosts)
         return false;

@@ -35,7 +35,11 @@ public:
     bool FailWrites = false;
 
     std::string ProgramFolder() const override { return Folder; }
+    std::vector<std::string> Folders;
     bool FileExists(const std::string& path) const override { return Files.count(path) != 0; }
+    bool FolderExists(const std::string& path) const override;
+    std::vector<std::string> ListFiles(const std::string& folder,
+                                       const std::string& extension) const override;
     std::optional<std::string> ReadFile(const std::string& path) const override;
     bool WriteFile(const std::string& path, const std::string& bytes) override;
     bool CopyFile(const std::string& from, const std::string& to) override;
@@ -88,6 +92,8 @@ public:
     WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
     void BringToFront(WindowHandle window) override { BroughtToFront.push_back(window); }
     bool IsOwnWindowActive() override { return OwnWindowActive; }
+    ScreenPoint Cursor{10, 20};
+    ScreenPoint CursorPosition() override { return Cursor; }
 };
 
 class FakeRawInput : public IRawInput {
