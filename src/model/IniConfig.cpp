@@ -81,8 +81,11 @@ void LoadSettings(const TIniFile& ini, TGeneralSettings& settings) {
 } // namespace
 
 std::optional<std::int32_t> IniStrToInt(std::string_view text) {
-    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        return StrToIntOpt("$" + std::string(text.substr(2)));
+    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        std::string hex(1, '$');
+        hex.append(text.substr(2));
+        return StrToIntOpt(hex);
+    }
     return StrToIntOpt(text);
 }
 

@@ -93,7 +93,8 @@ TSimFiring TKeyboardMacro::TakeSimParam() {
     if (SCParamIndex < 0 || static_cast<std::size_t>(SCParamIndex) >= SCParamValues.size())
         SCParamIndex = 0;
     firing.Value = SCParamValues[static_cast<std::size_t>(SCParamIndex)];
-    firing.Text += " " + std::to_string(firing.Value);
+    firing.Text += ' ';
+    firing.Text += std::to_string(firing.Value);
     if (static_cast<std::size_t>(++SCParamIndex) >= SCParamValues.size())
         SCParamIndex = 0;
     return firing;
