@@ -148,37 +148,33 @@ TEST(QuoteCommandPath, OnlyAnExistingUnquotedPathWithABlankIsQuoted) {
         EXPECT_EQ(QuoteCommandPath(command, files), expected);
 }
 
-// Records what goes out through the code page, which is where a key sequence leaves for the sender.
-class RecordingCodePage : public fakes::FakeCodePage {
-public:
-    std::vector<std::string> ToAnsi;
-    std::string Utf8ToAnsi(const std::string& utf8) override {
-        ToAnsi.push_back(utf8);
-        return FakeCodePage::Utf8ToAnsi(utf8);
-    }
-};
-
 class FireTest : public ::testing::Test {
 protected:
     fakes::FakePlatform p;
-    RecordingCodePage codePage;
-    Platform ports{p.Clock,    p.Debug, p.Files,    p.Queue, p.Timers,  p.Desktop,
-                   p.RawInput, p.Hook,  p.Keyboard, p.Shell, p.Dialogs, codePage};
-    TKyxGlobals g{ports, nullptr};
+    TKyxGlobals g{p.Ports, nullptr};
     TKeyboardMacro m;
 };
 
 TEST_F(FireTest, SequenceGoesOutOnlyWhileKeymeshIsNotTheActiveWindow) {
     m.Action = ActionSEQ;
-    m.Sequence = "abc";
+    m.Sequence = "ab";
     p.Desktop.OwnWindowActive = true;
     m.Fire();
-    EXPECT_TRUE(codePage.ToAnsi.empty());
     EXPECT_TRUE(p.Keyboard.Injected.empty());
 
     p.Desktop.OwnWindowActive = false;
     m.Fire();
-    EXPECT_EQ(codePage.ToAnsi, std::vector<std::string>{"abc"});
+    std::string typed;
+    for (const auto& key : p.Keyboard.Injected)
+        if (!(key.Flags & KeyEventKeyUp))
+            typed += static_cast<char>(key.Vk);
+    EXPECT_EQ(typed, "AB");
+}
+
+TEST_F(FireTest, ErrorsOfTheSenderReachTheCaller) {
+    m.Action = ActionSEQ;
+    m.Sequence = "{a x}";
+    EXPECT_THROW(m.Fire(), Error);
 }
 
 TEST_F(FireTest, SimulatorEventAdvancesTheParameter) {
