@@ -38,4 +38,10 @@ bool Win32Desktop::IsOwnWindowActive() {
     return process == GetCurrentProcessId();
 }
 
+ScreenPoint Win32Desktop::CursorPosition() {
+    POINT point{};
+    GetCursorPos(&point);
+    return {point.x, point.y};
+}
+
 } // namespace km::win32

@@ -8,6 +8,7 @@ public:
     WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
     void BringToFront(WindowHandle window) override;
     bool IsOwnWindowActive() override;
+    ScreenPoint CursorPosition() override;
 };
 
 } // namespace km::win32

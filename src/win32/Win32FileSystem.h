@@ -8,6 +8,9 @@ class Win32FileSystem : public IFileSystem {
 public:
     std::string ProgramFolder() const override;
     bool FileExists(const std::string& path) const override;
+    bool FolderExists(const std::string& path) const override;
+    std::vector<std::string> ListFiles(const std::string& folder,
+                                       const std::string& extension) const override;
     std::optional<std::string> ReadFile(const std::string& path) const override;
     // The temporary file is `path` + ".tmp"; it never outlives the call.
     bool WriteFile(const std::string& path, const std::string& bytes) override;
