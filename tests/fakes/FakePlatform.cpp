@@ -4,7 +4,14 @@
 
 namespace km::fakes {
 
+void FakeFileSystem::Note(const char* what, const std::string& path) const {
+    if (Calls)
+        Calls->push_back(std::string("Files.") + what + " " +
+                         (path.rfind(Folder, 0) == 0 ? path.substr(Folder.size()) : path));
+}
+
 std::optional<std::string> FakeFileSystem::ReadFile(const std::string& path) const {
+    Note("Read", path);
     auto it = Files.find(path);
     if (it == Files.end())
         return std::nullopt;
@@ -12,6 +19,7 @@ std::optional<std::string> FakeFileSystem::ReadFile(const std::string& path) con
 }
 
 bool FakeFileSystem::WriteFile(const std::string& path, const std::string& bytes) {
+    Note("Write", path);
     if (FailWrites)
         return false;
     Files[path] = bytes;
@@ -104,6 +112,18 @@ WindowHandle FakeDesktop::FindTopLevel(const std::string& className, const std::
     return 0;
 }
 
+std::optional<std::vector<RawDeviceEntry>> FakeRawInput::ListDevices() {
+    if (Calls)
+        Calls->push_back("RawInput.ListDevices");
+    return Devices;
+}
+
+void FakeRawInput::Register(WindowHandle target) {
+    if (Calls)
+        Calls->push_back("RawInput.Register");
+    Registered.push_back(target);
+}
+
 bool FakeRawInput::Read(std::intptr_t lparam, RawInputData& out) {
     auto it = Data.find(lparam);
     if (it == Data.end())
@@ -118,7 +138,16 @@ std::intptr_t FakeRawInput::Add(const RawInputData& data) {
     return lparam;
 }
 
+bool FakeHookLibrary::FreeHook() {
+    if (Calls)
+        Calls->push_back("Hook.FreeHook");
+    ++FreeHookCalls;
+    return true;
+}
+
 bool FakeHookLibrary::SetHook(WindowHandle window, std::uint32_t questionMessage) {
+    if (Calls)
+        Calls->push_back("Hook.SetHook");
     ++SetHookCalls;
     HookWindow = window;
     HookMessage = questionMessage;

@@ -28,8 +28,12 @@ public:
     void Write(const std::string& text) override { Lines.push_back(text); }
 };
 
+// Calls that start-up and shutdown tests read in order ("RawInput.Register", "Files.Write keymesh.xml").
+using Journal = std::vector<std::string>;
+
 class FakeFileSystem : public IFileSystem {
 public:
+    Journal* Calls = nullptr;
     std::string Folder = "C:\\Keymesh\\";
     std::map<std::string, std::string> Files;
     bool FailWrites = false;
@@ -41,6 +45,8 @@ public:
     std::vector<std::string> ListFiles(const std::string& folder,
                                        const std::string& extension) const override;
     std::optional<std::string> ReadFile(const std::string& path) const override;
+    // Journal entries name the file without the program folder.
+    void Note(const char* what, const std::string& path) const;
     bool WriteFile(const std::string& path, const std::string& bytes) override;
     bool CopyFile(const std::string& from, const std::string& to) override;
     bool DeleteFile(const std::string& path) override { return Files.erase(path) != 0; }
@@ -98,13 +104,14 @@ public:
 
 class FakeRawInput : public IRawInput {
 public:
+    Journal* Calls = nullptr;
     std::optional<std::vector<RawDeviceEntry>> Devices = std::vector<RawDeviceEntry>{};
     std::vector<WindowHandle> Registered;
     // Data of WM_INPUT messages by their LParam; a missing LParam reads as a failure.
     std::map<std::intptr_t, RawInputData> Data;
 
-    std::optional<std::vector<RawDeviceEntry>> ListDevices() override { return Devices; }
-    void Register(WindowHandle target) override { Registered.push_back(target); }
+    std::optional<std::vector<RawDeviceEntry>> ListDevices() override;
+    void Register(WindowHandle target) override;
     bool Read(std::intptr_t lparam, RawInputData& out) override;
     // Stores the data under a new LParam and returns it.
     std::intptr_t Add(const RawInputData& data);
@@ -115,6 +122,7 @@ private:
 
 class FakeHookLibrary : public IHookLibrary {
 public:
+    Journal* Calls = nullptr;
     bool SetHookResult = true;
     int SetHookCalls = 0, FreeHookCalls = 0;
     WindowHandle HookWindow = 0;
@@ -122,10 +130,7 @@ public:
     std::vector<WindowHandle> DialogHandles;
 
     bool SetHook(WindowHandle window, std::uint32_t questionMessage) override;
-    bool FreeHook() override {
-        ++FreeHookCalls;
-        return true;
-    }
+    bool FreeHook() override;
     void SetDialogHandle(WindowHandle dialog) override { DialogHandles.push_back(dialog); }
 };
 
@@ -187,6 +192,11 @@ public:
 };
 
 struct FakePlatform {
+    FakePlatform() { Files.Calls = RawInput.Calls = Hook.Calls = &Calls; }
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    Journal Calls;
     FakeClock Clock;
     FakeDebugOutput Debug;
     FakeFileSystem Files;
