@@ -149,11 +149,15 @@ void TKeymeshForm::BindHandlers() {
         if (pages.ActivePage() && pages.ActivePage()->Name() == ScriptToolsPage)
             view_.Get<ui::TTimer>("Timer2").SetEnabled(true);
     };
-    view_.Get<ui::TTabSheet>("TabSheet5").OnShow = [this] { view_.Get<ui::TTimer>("Timer2").SetEnabled(true); };
+    view_.Get<ui::TTabSheet>("TabSheet5").OnShow = [this] {
+        view_.Get<ui::TTimer>("Timer2").SetEnabled(true);
+    };
     view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
 }
 
-void TKeymeshForm::DebugLog(const std::string& message) { GlobalsObject->DebugLog(message, "GEN"); }
+void TKeymeshForm::DebugLog(const std::string& message) {
+    GlobalsObject->DebugLog(message, "GEN");
+}
 
 void TKeymeshForm::AddToErrorLog(const std::string& line) {
     auto& lines = view_.Get<ui::TMemo>("ErrorLogMemo").Lines();
@@ -185,7 +189,8 @@ void TKeymeshForm::ApplyCommandLine() {
 
 void TKeymeshForm::ShowStatusFileName() {
     std::string shown = XmlFileName;
-    if (!ports_.Files.FileExists(ProgramPath(XmlFileName)) && ports_.Files.FileExists(ProgramPath(IniFileName)))
+    if (!ports_.Files.FileExists(ProgramPath(XmlFileName)) &&
+        ports_.Files.FileExists(ProgramPath(IniFileName)))
         shown = IniFileName;
     view_.Get<ui::TStatusBar>("StatusBar").SetPanelText(3, shown);
 }
@@ -237,14 +242,18 @@ TKeyboardMacro* TKeymeshForm::AddMacro(std::unique_ptr<TKeyboardMacro> macro) {
     return added;
 }
 
-void TKeymeshForm::UpdateTrayIcon() { view_.Get<ui::TTrayIcon>("TrayIcon1").SetVisible(MinimizeToTray); }
+void TKeymeshForm::UpdateTrayIcon() {
+    view_.Get<ui::TTrayIcon>("TrayIcon1").SetVisible(MinimizeToTray);
+}
 
 void TKeymeshForm::ApplicationEvents1Minimize() {
     if (MinimizeToTray)
         view_.Hide();
 }
 
-void TKeymeshForm::TrayIcon1DblClick() { view_.BringToFront(); }
+void TKeymeshForm::TrayIcon1DblClick() {
+    view_.BringToFront();
+}
 
 void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
     if (!BufferNotification)
@@ -294,6 +303,8 @@ void TKeymeshForm::ShowTestEvent(std::string_view text) {
     view_.Get<ui::TEdit>("TestScanCode").SetText(std::string(text));
 }
 
-void TKeymeshForm::HideSplashPanel() { view_.Get<ui::TPanel>("SplashPanel").SetVisible(false); }
+void TKeymeshForm::HideSplashPanel() {
+    view_.Get<ui::TPanel>("SplashPanel").SetVisible(false);
+}
 
 } // namespace km

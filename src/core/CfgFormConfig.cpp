@@ -70,7 +70,9 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
 
     for (std::size_t i = macrosBefore; i < Macros.Count(); ++i) {
         TKeyboardMacro& macro = Macros[i];
-        view_.Get<ui::TListBox>("MacrosLB").Items().Add(macro.Name.empty() ? "(no name)" : macro.Name, &macro);
+        view_.Get<ui::TListBox>("MacrosLB")
+            .Items()
+            .Add(macro.Name.empty() ? "(no name)" : macro.Name, &macro);
     }
     ShowLanguageAndRows(); // stored device names
     Input->MacrosChanged();

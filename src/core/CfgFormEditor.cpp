@@ -38,7 +38,8 @@ std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts) {
 
 void TKeymeshForm::ShowMacro() {
     auto& list = view_.Get<ui::TListBox>("MacrosLB");
-    TKeyboardMacro* m = list.ItemIndex() >= 0 ? list.Items().Object<TKeyboardMacro>(list.ItemIndex()) : nullptr;
+    TKeyboardMacro* m =
+        list.ItemIndex() >= 0 ? list.Items().Object<TKeyboardMacro>(list.ItemIndex()) : nullptr;
     const bool selected = m != nullptr;
     for (const char* name : {"NameEdit", "SequenceEdit", "SCParamsEdit", "CommandEdit"})
         view_.Get<ui::TEdit>(name).SetEnabled(selected);
@@ -55,8 +56,8 @@ void TKeymeshForm::ShowMacro() {
     auto& name = view_.Get<ui::TEdit>("NameEdit");
     auto& events = view_.Get<ui::TComboBox>("SimconnectCB");
     if (!selected) {
-        for (const char* edit : {"NameEdit", "SequenceEdit", "EditKeyboardName", "EditScanCode", "SCParamsEdit",
-                                 "CommandEdit"})
+        for (const char* edit :
+             {"NameEdit", "SequenceEdit", "EditKeyboardName", "EditScanCode", "SCParamsEdit", "CommandEdit"})
             view_.Get<ui::TEdit>(edit).SetText("");
         events.SetItemIndex(events.Items().Count() > 0 ? 0 : -1);
         for (const char* radio : {"KeyboardRB", "SimConnectRB"})
