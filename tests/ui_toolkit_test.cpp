@@ -333,8 +333,8 @@ TEST(Form, CloseMinimizeAndRestore) {
     allow = true;
     EXPECT_TRUE(form.Close());
     EXPECT_TRUE(form.Closed());
-    EXPECT_EQ(peer.Log, (std::vector<std::string>{RecordingPeer::Entry("F", Prop::Visible),
-                                                  RecordingPeer::Entry("F", Prop::WindowState),
+    EXPECT_EQ(peer.Log, (std::vector<std::string>{RecordingPeer::Entry("F", Prop::WindowState),
+                                                  RecordingPeer::Entry("F", Prop::Visible),
                                                   RecordingPeer::Entry("F", Prop::Foreground),
                                                   RecordingPeer::Entry("F", Prop::Closed)}));
 }

@@ -39,8 +39,9 @@ void TForm::SetWindowState(TWindowState state) {
 }
 
 void TForm::BringToFront() {
-    SetVisible(true);
+    // The state first: a hidden window then appears restored, not minimized.
     SetWindowState(TWindowState::Normal);
+    SetVisible(true);
     Notify(Prop::Foreground);
 }
 

@@ -1,0 +1,118 @@
+#pragma once
+// Shows a component-model form as a real top-level window: one native control per component, model
+// changes mirrored into the controls, user actions routed back to the components.
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "ui/toolkit/Toolkit.h"
+#include "win32/ui/WindowTimers.h"
+
+namespace km::win32::ui {
+
+class FormHost : private km::ui::IFormPeer {
+public:
+    // Registers the window class named after the form's class name, creates the window (hidden until the
+    // form is made visible) and every control, and gives the form this window's timers.
+    explicit FormHost(km::ui::TForm& form);
+    ~FormHost() override;
+    FormHost(const FormHost&) = delete;
+    FormHost& operator=(const FormHost&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    km::ui::TForm& Form() const { return form_; }
+    // The form window's timers (WM_TIMER), for the program's own use as well.
+    km::ITimers& Timers() { return timers_; }
+    // The native window of a component; null for components without one (actions, timers, tool buttons).
+    HWND WindowOf(const km::ui::TComponent& component) const;
+
+    // Called first for every message of the form window; returning true ends the message's handling
+    // with `result`. Exceptions thrown here are caught like those of any handler.
+    std::function<bool(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result)> OnMessage;
+    // Whether destroying the window ends the message loop (the main window does).
+    bool QuitOnDestroy = true;
+
+private:
+    struct Native {
+        HWND Hwnd = nullptr;
+        km::ui::TControl* Control = nullptr;
+        RECT Applied{};
+    };
+
+    // IFormPeer
+    void Changed(km::ui::TComponent& component, const km::ui::Change& change) override;
+
+    static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+    bool HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    // Messages that controls send to their parent, whichever window that is.
+    bool HandleControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    bool HandleContainerMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    void HandleCommand(HWND control, WORD id, WORD code);
+    bool HandleNotify(NMHDR& header, LRESULT& result);
+    void HandleSize(WPARAM kind);
+
+    // Creation (HostCreate.cpp).
+    void CreateFormWindow();
+    void CreateChildren(km::ui::TControl& parent, HWND parentHwnd);
+    HWND CreateNative(km::ui::TControl& control, HWND parentHwnd);
+    void InitToolBar(km::ui::TToolBar& bar, HWND hwnd);
+    void InitListView(km::ui::TControl& control, HWND hwnd);
+
+    // Mirroring (HostMirror.cpp).
+    void Mirror(km::ui::TComponent& component, const km::ui::Change& change);
+    void MirrorForm(const km::ui::Change& change);
+    void MirrorItems(km::ui::TControl& control, HWND hwnd, const km::ui::Change& change);
+    void MirrorListView(km::ui::TListView& view, HWND hwnd, const km::ui::Change& change);
+    void MirrorGrid(km::ui::TStringGrid& grid, HWND hwnd, const km::ui::Change& change);
+    void MirrorText(km::ui::TControl& control, HWND hwnd);
+    void MirrorStyle(km::ui::TControl& control, HWND hwnd);
+    void MirrorSelection(km::ui::TControl& control, HWND hwnd);
+    void MirrorPages(km::ui::TPageControl& pages);
+    void MirrorPanels(km::ui::TStatusBar& bar, HWND hwnd);
+    void MirrorToolButton(km::ui::TToolButton& button);
+    void MirrorTrayIcon(km::ui::TTrayIcon& tray, bool balloon);
+    void MirrorAll(km::ui::TControl& control);
+    static bool IsContainerKind(const km::ui::TControl& control);
+
+    // Painting and layout (HostPaint.cpp).
+    void Layout();
+    void PlaceChildren(km::ui::TControl& parent);
+    void UpdatePagePadding();
+    void SizeAutoColumns(km::ui::TControl& control, HWND hwnd);
+    int Scale(int logical) const { return MulDiv(logical, static_cast<int>(dpi_), 96); }
+    int Unscale(int pixels) const { return MulDiv(pixels, 96, static_cast<int>(dpi_)); }
+    HFONT FontFor(const km::ui::TFont& font);
+    void ApplyFonts();
+    void PaintContainer(HWND hwnd, km::ui::TControl& control);
+    bool DrawItem(DRAWITEMSTRUCT& item);
+    LRESULT ColorFor(UINT msg, HDC dc, HWND control);
+
+    km::ui::TControl* ControlOf(HWND hwnd) const;
+
+    km::ui::TForm& form_;
+    HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
+    WindowTimers timers_;
+    std::unordered_map<const km::ui::TComponent*, Native> natives_;
+    std::unordered_map<HWND, km::ui::TControl*> byHwnd_;
+    std::unordered_map<int, km::ui::TToolButton*> toolCommands_;
+    std::map<std::tuple<int, bool, bool>, HFONT> fonts_;
+    HFONT guiFont_ = nullptr;
+    std::unordered_map<const km::ui::TToolButton*, int> toolIds_;
+    km::ui::TTrayIcon* tray_ = nullptr;
+    int nextId_ = 1000;
+    // While the host itself changes native controls, their notifications are not user actions.
+    int applying_ = 0;
+    bool layingOut_ = false;
+    bool trayAdded_ = false;
+    bool destroyed_ = false;
+    HWND focusBeforeDeactivation_ = nullptr;
+    UINT taskbarCreated_ = 0;
+};
+
+} // namespace km::win32::ui

@@ -1,0 +1,28 @@
+#pragma once
+// Internals shared by the parts of FormHost.
+#include <windows.h>
+
+namespace km::win32::ui::detail {
+
+// Private messages of the form window, far from the program's own numbers (WM_USER range).
+constexpr UINT kTrayMessage = WM_APP + 0x101;
+// Destroying the window is posted, so that a handler that closed the form returns first.
+constexpr UINT kDestroyMessage = WM_APP + 0x102;
+
+constexpr wchar_t kContainerClass[] = L"KeymeshContainer";
+
+// Marks the host's own changes to native controls, whose notifications are no user action.
+class Applying {
+public:
+    explicit Applying(int& depth) : depth_(depth) { ++depth_; }
+    ~Applying() { --depth_; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+
+private:
+    int& depth_;
+};
+
+HICON ApplicationIcon();
+
+} // namespace km::win32::ui::detail
