@@ -1,29 +1,69 @@
+// keymesh.exe: wires the Win32 adapters and the window host to the core.
 #include <windows.h>
-#include <commctrl.h>
 
-static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+#include <shellapi.h>
+
+#include "win32/Win32Keyboard.h"
+
+#include "core/CfgForm.h"
+#include "core/ProgramEntry.h"
+#include "ui/MainFormLayout.h"
+#include "ui/toolkit/Toolkit.h"
+#include "win32/TextConversion.h"
+#include "win32/Win32Platform.h"
+#include "win32/ui/FormHost.h"
+#include "win32/ui/MessageLoop.h"
+
+namespace {
+
+std::vector<std::string> CommandLineParameters() {
+    std::vector<std::string> params;
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; args != nullptr && i < count; ++i)
+        params.push_back(km::win32::WideToUtf8(args[i]));
+    LocalFree(args);
+    return params;
 }
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = L"TKeymeshForm";
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowW(L"TKeymeshForm", L"Keymesh", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              800, 600, nullptr, nullptr, instance, nullptr);
-    ShowWindow(hwnd, show);
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
+int RunKeymesh() {
+    km::win32::Win32Ports ports;
+    if (km::ActivateRunningInstance(ports.Desktop))
+        return 0;
+    km::win32::ui::SetApplicationTitle(km::TKeymeshForm::ApplicationTitle);
+
+    km::ui::TForm view("KeymeshForm", km::TKeymeshForm::FormClassName);
+    km::ui::BuildMainForm(view);
+    km::win32::ui::FormHost host(view);
+    km::win32::Win32Keyboard keyboard;
+    km::Platform platform = ports.MakePlatform(keyboard, host.Timers());
+    const auto handle = reinterpret_cast<km::WindowHandle>(host.Handle());
+    ports.SetMainWindow(handle);
+
+    km::TKeymeshForm form(platform, view, CommandLineParameters());
+    form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
+    host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+        std::intptr_t answer = 0;
+        if (!form.HandleMessage(msg, wparam, lparam, answer))
+            return false;
+        result = answer;
+        return true;
+    };
+    form.FormCreate(handle);
+    if (form.ShowAtStart())
+        view.Show();
+    km::win32::ui::RunMessageLoop();
     return 0;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    try {
+        return RunKeymesh();
+    } catch (const std::exception& e) {
+        // Only start-up can end here: once the loop runs, handlers' errors are shown and the loop goes on.
+        MessageBoxW(nullptr, km::win32::Utf8ToWide(e.what()).c_str(), L"Keymesh", MB_OK | MB_ICONERROR);
+        return 1;
+    }
 }

@@ -271,6 +271,8 @@ void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
 
 void TKeymeshForm::SetApplicationTitle(const std::string& title) {
     applicationTitle_ = title;
+    if (OnApplicationTitle)
+        OnApplicationTitle(title);
 }
 
 void TKeymeshForm::Timer1Timer() {

@@ -2,6 +2,7 @@
 // The main window's logic: start-up and shutdown order, settings, tray behaviour, timers, and the
 // window messages that reach Keymesh. It owns every service; subsystem work lives in collaborators.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ public:
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }
     void SetApplicationTitle(const std::string& title);
+    std::function<void(const std::string&)> OnApplicationTitle; // the program shows it
 
     // Whether the window should be shown when the message loop starts (hidden in the tray otherwise).
     bool ShowAtStart() const { return !(StartMinimized && MinimizeToTray); }

@@ -31,7 +31,11 @@ e2e_init() {
     [ -f "${KEYMESH_BIN:-}/wintool.exe" ] || e2e_fail "KEYMESH_BIN ('${KEYMESH_BIN:-}') holds no tools"
     E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keymesh-e2e.XXXXXX") || e2e_fail "cannot make a working folder"
     trap e2e_cleanup EXIT
-    cp -r "$KEYMESH_DIST"/. "$E2E_WORK"/ || e2e_fail "cannot copy $KEYMESH_DIST"
+    # Only the program's own files: a configuration or log that a manual run left in dist stays out.
+    local item
+    for item in keymesh.exe Winhook.dll Help.rtf lang; do
+        [ -e "$KEYMESH_DIST/$item" ] && { cp -r "$KEYMESH_DIST/$item" "$E2E_WORK"/ || e2e_fail "cannot copy $item"; }
+    done
     local exe
     for exe in "$KEYMESH_BIN"/*.exe; do
         case ${exe##*/} in
@@ -112,6 +116,18 @@ e2e_wait_window_gone() {
 # e2e_window_state CLASS TITLE: prints visible, minimized or hidden; fails when there is no window.
 e2e_window_state() {
     e2e_wintool state "$1" "$2" || e2e_fail "no window of class '$1' titled '$2'"
+}
+
+# e2e_wait_state CLASS TITLE STATE [TIMEOUT]: waits until the window is visible, minimized or hidden.
+e2e_wait_state() {
+    local timeout=${4:-$E2E_TIMEOUT} state
+    local deadline=$((SECONDS + timeout))
+    while :; do
+        state=$(e2e_wintool state "$1" "$2")
+        [ "$state" = "$3" ] && return 0
+        ((SECONDS < deadline)) || e2e_fail "window of class '$1' titled '$2' is '$state', not '$3', after ${timeout}s"
+        sleep 0.1
+    done
 }
 
 # e2e_close_window CLASS TITLE: posts WM_CLOSE to it.
