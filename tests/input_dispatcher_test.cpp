@@ -144,6 +144,45 @@ TEST_F(HookQuestionTest, AStaleEventIsDroppedWithAWarningAndADump) {
     EXPECT_EQ(d.PendingEvents[0].Msg, msg::MouseWheel);
 }
 
+TEST_F(HookQuestionTest, AForegroundProgramThatFallsBehindStillHasEveryKeyAnswered) {
+    // A fast burst (or a program busy for a moment): all Raw Input is in, and the questions come well
+    // over 100 ms later, in input order. Each takes the oldest event, so none of the rest is stale.
+    TKeyboardMacro& m = AddKeyMacro("Gear", KbdB, 'G', 0);
+    d.BuildIgnoreList();
+    const std::uint16_t keys[] = {'A', 'B', 'G', 'A'};
+    for (auto key : keys) {
+        Key(KbdB, key, msg::KeyDown);
+        Key(KbdB, key, msg::KeyUp);
+    }
+    p.Clock.Tick += 150;
+    TakeLog();
+
+    std::vector<std::intptr_t> answers;
+    for (auto key : keys) {
+        answers.push_back(d.WmHookMessage(msg::KeyDown, key));
+        answers.push_back(d.WmHookMessage(msg::KeyUp, key));
+    }
+    EXPECT_THAT(answers, ElementsAre(0, 0, 0, 0, -1, -1, 0, 0));
+    EXPECT_THAT(TakeLog(), Not(Contains(::testing::HasSubstr("Too old"))));
+    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    PumpFireMessages();
+    EXPECT_THAT(fired, ElementsAre(m.Id));
+}
+
+TEST_F(HookQuestionTest, AStaleEventThatAQuestionPassesOverIsDropped) {
+    Key(KbdA, 'Q', msg::KeyDown); // never asked about
+    p.Clock.Tick += 101;
+    Key(KbdA, 'Z', msg::KeyDown);
+    Key(KbdA, 'Z', msg::KeyUp);
+    TakeLog();
+
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'Z'), 0);
+    EXPECT_THAT(TakeLog(), Contains("Warning: Too old message index 0 will be removed now. Current log:"));
+    ASSERT_EQ(d.PendingEvents.size(), 1u);
+    EXPECT_EQ(d.PendingEvents[0].Code, 'Z');
+    EXPECT_EQ(d.PendingEvents[0].Msg, msg::KeyUp);
+}
+
 TEST_F(HookQuestionTest, StalenessOfTheOldestEventAcrossTheCounterWrap) {
     struct Case {
         std::uint32_t EventTime, Now;

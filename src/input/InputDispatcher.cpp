@@ -149,10 +149,11 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
 
     // Mouse input that the library only reports is never withheld; its event is used up.
     if (lparam == 1 && IsMouseButtonOrWheel(m)) {
-        if (int i = FindPendingEvent(m, 1); i >= 0)
+        const int i = FindPendingEvent(m, 1);
+        if (i >= 0)
             RemovePendingEvent(static_cast<std::size_t>(i));
         ShowLastEvent();
-        PurgeStaleEvent();
+        PurgeAfterQuestion(i);
         return 0;
     }
 
@@ -186,8 +187,18 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
         ShowLastEvent();
         RemovePendingEvent(static_cast<std::size_t>(i));
     }
-    PurgeStaleEvent();
+    PurgeAfterQuestion(i);
     return answer;
+}
+
+void TInputDispatcher::PurgeAfterQuestion(int claimed) {
+    // Questions come in the order the input happened. When this one took the oldest event, every event
+    // left is input the foreground program has not taken yet: however late it takes it (a burst, a
+    // program busy for a moment), its question is still to come, and dropping its event would let a
+    // trigger key through. Only an event that a question passed over (or an input that found no event
+    // at all) says that the pending list holds input nobody will ask about.
+    if (claimed != 0)
+        PurgeStaleEvent();
 }
 
 void TInputDispatcher::WmFireMessage(std::uintptr_t wparam) {

@@ -84,6 +84,8 @@ private:
     void Log(const std::string& line) const;
     void JoyButton(std::uintptr_t wparam, std::intptr_t lparam, bool down);
     void RemovePendingEvent(std::size_t index);
+    // PurgeStaleEvent after a question that claimed the pending event at index `claimed` (-1: none).
+    void PurgeAfterQuestion(int claimed);
     void CatchUpRawInput();
     void PostScanResult(std::uintptr_t wparam);
     // The test area's text for an event, into the reused buffer testText_.
