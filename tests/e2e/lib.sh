@@ -271,3 +271,58 @@ e2e_cleanup() {
     fi
     exit $rc
 }
+
+# e2e_find_keyboard: sets E2E_KEYBOARD_ID to the system ID that Keymesh gives Wine's one keyboard (the
+# upper-cased device name), read from the debug.log of a short DEBUG run of keymesh.exe in the working
+# folder; that run's debug.log and keymesh.xml are removed.
+e2e_find_keyboard() {
+    e2e_start kbdprobe keymesh.exe DEBUG
+    e2e_wait_window TKeymeshForm Keymesh
+    e2e_close_window TKeymeshForm Keymesh
+    e2e_wait_exit kbdprobe || e2e_fail "the DEBUG run that lists the keyboard failed"
+    E2E_KEYBOARD_ID=$(grep -m1 'Found keyboard: ' debug.log | sed -E 's/^.*Found keyboard: [0-9]+: //; s/\r$//')
+    [ -n "$E2E_KEYBOARD_ID" ] || { e2e_show_tail debug.log; e2e_fail "debug.log names no keyboard"; }
+    rm -f debug.log keymesh.xml
+}
+
+# e2e_xml_escape TEXT: prints TEXT as XML element text.
+e2e_xml_escape() {
+    local s=${1//&/&amp;}
+    s=${s//</&lt;}
+    printf '%s' "${s//>/&gt;}"
+}
+
+# e2e_keymesh_config GENERAL MACRO...: writes keymesh.xml with GENERAL (raw XML inside <General>, may
+# be empty), Wine's keyboard named "Pad" (call e2e_find_keyboard first) and one macro on it per MACRO,
+# given as NAME|KEYCODE|DIRECTION|ACTION|SEQUENCE (down or up; SEQ, BUF, ...).
+e2e_keymesh_config() {
+    [ -n "${E2E_KEYBOARD_ID:-}" ] || e2e_fail "e2e_keymesh_config: call e2e_find_keyboard first"
+    local general=$1 spec name code direction action sequence
+    shift
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo "<Config><General>$general</General>"
+        echo "<Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_escape "$E2E_KEYBOARD_ID")</SystemID></Keyboard></Devices>"
+        echo "<Macros>"
+        for spec in "$@"; do
+            IFS='|' read -r name code direction action sequence <<<"$spec"
+            echo "<Macro><Device>Pad</Device><Name>$(e2e_xml_escape "$name")</Name><KeyCode>$code</KeyCode>"
+            echo "<Direction>$direction</Direction><Action>$action</Action><Sequence>$(e2e_xml_escape "$sequence")</Sequence></Macro>"
+        done
+        echo "</Macros></Config>"
+    } >keymesh.xml || e2e_fail "cannot write keymesh.xml"
+}
+
+# e2e_wait_active TITLE [TIMEOUT]: waits until the window manager has made the window with this title
+# the active one. A program that shows its window late takes the focus then: wait for that before
+# focusing another window for typing.
+e2e_wait_active() {
+    local timeout=${2:-$E2E_TIMEOUT} wid
+    wid=$(e2e_x_window "$1")
+    [ -n "$wid" ] || e2e_fail "no X window titled '$1'"
+    local deadline=$((SECONDS + timeout))
+    until [ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]; do
+        ((SECONDS < deadline)) || e2e_fail "'$1' is not the active window after ${timeout}s"
+        sleep 0.05
+    done
+}
