@@ -277,7 +277,8 @@ e2e_cleanup() {
 # folder; that run's debug.log and keymesh.xml are removed.
 e2e_find_keyboard() {
     e2e_start kbdprobe keymesh.exe DEBUG
-    e2e_wait_window TKeymeshForm Keymesh
+    e2e_wintool wait TKeymeshForm Keymesh "$E2E_TIMEOUT" >/dev/null ||
+        { e2e_show_tail kbdprobe.out; e2e_fail "the DEBUG run that lists the keyboard shows no window"; }
     e2e_close_window TKeymeshForm Keymesh
     e2e_wait_exit kbdprobe || e2e_fail "the DEBUG run that lists the keyboard failed"
     E2E_KEYBOARD_ID=$(grep -m1 'Found keyboard: ' debug.log | sed -E 's/^.*Found keyboard: [0-9]+: //; s/\r$//')
@@ -287,9 +288,10 @@ e2e_find_keyboard() {
 
 # e2e_xml_escape TEXT: prints TEXT as XML element text.
 e2e_xml_escape() {
-    local s=${1//&/&amp;}
-    s=${s//</&lt;}
-    printf '%s' "${s//>/&gt;}"
+    # Quoted replacements: bash 5.2 reads a bare & in one as the matched text.
+    local s=${1//&/'&amp;'}
+    s=${s//</'&lt;'}
+    printf '%s' "${s//>/'&gt;'}"
 }
 
 # e2e_keymesh_config GENERAL MACRO...: writes keymesh.xml with GENERAL (raw XML inside <General>, may

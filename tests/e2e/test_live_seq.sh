@@ -21,7 +21,8 @@ e2e_wait_active Keymesh # shown at the end of its start-up, when it takes the fo
 # Keymesh sends no sequence while its own window is active: the key log must have the focus.
 e2e_focus KeyLog keylog.txt
 
-# --- Typed at a user's pace: the sequence stands exactly where the key was.
+# --- Typed at a user's pace: the sequence stands exactly where the key was (the macro fires within a
+# few milliseconds of its key, well before the next key 100 ms later).
 k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
 e2e_type aqb 100
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 5))
@@ -47,12 +48,12 @@ for ((i = 0; i < 60; i++)); do
     if ((i % 15 == 10)); then burst+=q; else burst+=${letters:i%${#letters}:1}; fi
 done
 typed=${burst//q/}
-triggers=$(((${#burst} - ${#typed})))
+triggers=$((${#burst} - ${#typed}))
 k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
-SECONDS_BURST=$SECONDS
+start=${EPOCHREALTIME/./}
 e2e_type "$burst" 0
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + ${#typed} + 3 * triggers))
-e2e_note "burst of ${#burst} keys arrived in $((SECONDS - SECONDS_BURST)) s"
+e2e_note "burst of ${#burst} keys arrived in $(((${EPOCHREALTIME/./} - start) / 1000)) ms"
 got=$(chars_after keylog.txt "$k0")
 e2e_expect_equal "typed keys of the burst" "$typed" "${got//[xyz]/}"
 e2e_expect_equal "sequences of the burst" "$(printf 'xyz%.0s' $(seq "$triggers"))" "${got//[^xyz]/}"
