@@ -281,6 +281,9 @@ e2e_find_keyboard() {
         { e2e_show_tail kbdprobe.out; e2e_fail "the DEBUG run that lists the keyboard shows no window"; }
     e2e_close_window TKeymeshForm Keymesh
     e2e_wait_exit kbdprobe || e2e_fail "the DEBUG run that lists the keyboard failed"
+    # The server may drop the window of an ended program a moment later; a Keymesh started while it is
+    # still there takes it for a running copy and quits.
+    e2e_wait_window_gone TKeymeshForm Keymesh
     E2E_KEYBOARD_ID=$(grep -m1 'Found keyboard: ' debug.log | sed -E 's/^.*Found keyboard: [0-9]+: //; s/\r$//')
     [ -n "$E2E_KEYBOARD_ID" ] || { e2e_show_tail debug.log; e2e_fail "debug.log names no keyboard"; }
     rm -f debug.log keymesh.xml
