@@ -307,8 +307,14 @@ void TInputDispatcher::AppendKeyChar(std::uint16_t code) {
     if (!keyboard.GetKeyboardState(keyState_))
         return;
     const int count = keyboard.ToAscii(code, keyboard.MapVirtualKey(code, 0), keyState_, keyChars_);
-    if ((count == 1 || count == 2) && keyChars_.size() >= static_cast<std::size_t>(count))
-        testText_.append(keyChars_, 0, static_cast<std::size_t>(count));
+    if ((count != 1 && count != 2) || keyChars_.size() < static_cast<std::size_t>(count))
+        return;
+    keyChars_.resize(static_cast<std::size_t>(count));
+    // The characters are in the ANSI code page; the texts of the window are UTF-8. Only a character
+    // outside ASCII needs the conversion (and its allocation).
+    const bool ascii = static_cast<unsigned char>(keyChars_[0]) < 0x80 &&
+                       (count == 1 || static_cast<unsigned char>(keyChars_[1]) < 0x80);
+    testText_ += ascii ? keyChars_ : ports_.CodePage.AnsiToUtf8(keyChars_);
 }
 
 void TInputDispatcher::FormatEvent(const TInputEvent& e) {
