@@ -325,6 +325,7 @@ TEST_F(Host, CloseAsksTheFormAndDestroyingEndsTheLoop) {
 }
 
 TEST_F(Host, MinimizeReachesTheFormAndRestoreComesFromIt) {
+    km::win32::ui::SetApplicationTitle("Host test application");
     int minimized = 0;
     form.OnMinimize = [&] {
         ++minimized;
@@ -334,12 +335,32 @@ TEST_F(Host, MinimizeReachesTheFormAndRestoreComesFromIt) {
     EXPECT_EQ(minimized, 1);
     EXPECT_EQ(form.WindowState(), TWindowState::Minimized);
     EXPECT_FALSE(IsWindowVisible(host->Handle()));
+    EXPECT_EQ(TextOf(host->Handle()), L"Host test application"); // what the task bar shows
 
     form.BringToFront();
     EXPECT_TRUE(IsWindowVisible(host->Handle()));
     EXPECT_FALSE(IsIconic(host->Handle()));
     EXPECT_EQ(form.WindowState(), TWindowState::Normal);
     EXPECT_EQ(minimized, 1);
+    EXPECT_EQ(TextOf(host->Handle()), L"Host test");
+    km::win32::ui::SetApplicationTitle("");
+}
+
+TEST_F(Host, TrayIconClicksReachTheComponent) {
+    auto& tray = form.Add<TTrayIcon>("Tray");
+    host.reset(); // the host finds the tray icon when it is created
+    host = std::make_unique<FormHost>(form);
+    host->QuitOnDestroy = false;
+    tray.OnClick = Record("click");
+    tray.OnDblClick = Record("double");
+    tray.SetHint("Keymesh");
+    tray.SetVisible(true);
+    tray.BalloonHint = "Buffer: abc";
+    tray.ShowBalloonHint();
+    for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_MOUSEMOVE})
+        SendMessageW(host->Handle(), FormHost::TrayCallbackMessage, 1, mouse);
+    tray.SetVisible(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"click", "double", "click"}));
 }
 
 } // namespace
