@@ -195,7 +195,7 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
         info->ptMinTrackSize = {Scale(480), Scale(360)};
         return true;
     }
-    case kTrayMessage:
+    case TrayCallbackMessage:
         if (tray_ != nullptr) {
             if (LOWORD(lparam) == WM_LBUTTONUP)
                 tray_->UserClick();
@@ -215,15 +215,19 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
 
 void FormHost::HandleSize(WPARAM kind) {
     if (kind == SIZE_MINIMIZED) {
-        if (!ApplicationTitle().empty())
+        if (!ApplicationTitle().empty()) {
             SetWindowTextW(hwnd_, Widen(ApplicationTitle()).c_str());
+            titleSwapped_ = true;
+        }
         form_.UserMinimized();
         return;
     }
-    if (form_.WindowState() == TWindowState::Minimized) {
+    // Restored by the user, or by the form itself (then the model is already Normal).
+    if (titleSwapped_) {
         SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
-        form_.UserRestored();
+        titleSwapped_ = false;
     }
+    form_.UserRestored();
     Layout();
 }
 
