@@ -124,6 +124,13 @@ void FakeRawInput::Register(WindowHandle target) {
     Registered.push_back(target);
 }
 
+WindowHandle FakeDesktop::FindTopLevelOfClass(const std::string& className) {
+    for (const auto& w : Windows)
+        if (w.ClassName == className)
+            return w.Handle;
+    return 0;
+}
+
 bool FakeRawInput::Read(std::intptr_t lparam, RawInputData& out) {
     auto it = Data.find(lparam);
     if (it == Data.end())
