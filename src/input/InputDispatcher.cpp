@@ -134,8 +134,10 @@ void TInputDispatcher::CatchUpRawInput() {
     // Only WM_INPUT leaves the queue; everything else stays in order. A question handled nested in
     // here (the platform may deliver sent messages while the queue is read) takes its own event.
     WindowMessage message;
-    while (ports_.Queue.TakeMessage(msg::Input, message))
+    while (ports_.Queue.TakeMessage(msg::Input, message)) {
         WmInputMessage(message.LParam, message.Time);
+        ports_.Queue.FinishMessage(message);
+    }
     if (log)
         Log("End of processing WM_INPUT. Ignored " + std::to_string(EmptyMouseCount) +
             " mouse empty messages.");

@@ -59,6 +59,8 @@ public:
 
     bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) override;
     bool TakeMessage(std::uint32_t msg, WindowMessage& out) override;
+    std::vector<WindowMessage> Finished;
+    void FinishMessage(const WindowMessage& message) override { Finished.push_back(message); }
     // Takes the oldest message of any number; false when the queue is empty.
     bool TakeNext(WindowMessage& out);
 };
