@@ -96,6 +96,7 @@ public:
     bool OwnWindowActive = false;
 
     WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
+    WindowHandle FindTopLevelOfClass(const std::string& className) override;
     void BringToFront(WindowHandle window) override { BroughtToFront.push_back(window); }
     bool IsOwnWindowActive() override { return OwnWindowActive; }
     ScreenPoint Cursor{10, 20};

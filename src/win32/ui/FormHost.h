@@ -110,6 +110,10 @@ private:
     int applying_ = 0;
     bool layingOut_ = false;
     bool trayAdded_ = false;
+    // The window's text is the application title, shown for the task bar while it is minimized.
+    bool applicationTitleShown_ = false;
+    // The form is being told of a visibility that the window already has.
+    bool syncingVisible_ = false;
     bool destroyed_ = false;
     HWND focusBeforeDeactivation_ = nullptr;
     UINT taskbarCreated_ = 0;

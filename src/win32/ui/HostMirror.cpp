@@ -501,6 +501,8 @@ void FormHost::MirrorForm(const Change& change) {
             SetText(hwnd_, form_.Caption());
         break;
     case Prop::Visible:
+        if (syncingVisible_)
+            break;
         if (!form_.Visible())
             ShowWindow(hwnd_, SW_HIDE);
         else if (minimized)
