@@ -309,6 +309,51 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     EXPECT_EQ(SaveXmlConfig(loadedSettings, loadedDevices, loadedMacros), saved);
 }
 
+// Bytes that are not UTF-8 make the document not well-formed, as a standard parser reports; the
+// encodings the parser knows are converted.
+TEST_F(XmlConfigTest, DocumentEncodings) {
+    const auto utf16 = [](std::string_view ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += {c, '\0'};
+        return out;
+    };
+    const std::string macro = "<Config><Macros><Macro><Name>Caf";
+    const std::string end = "</Name></Macro></Macros></Config>";
+    const struct {
+        const char* name;
+        std::string document;
+        std::string error; // empty: the macro "Café" loads
+    } cases[] = {
+        {"UTF-8", macro + "\xC3\xA9" + end, ""},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + macro + "\xC3\xA9" + end, ""},
+        {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + macro + "\xE9" + end, ""},
+        {"UTF-16", "\xFF\xFE" + utf16(macro) + std::string("\xE9\0", 2) + utf16(end), ""},
+        {"ANSI under a UTF-8 declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + macro + "\xE9" + end,
+         "Invalid UTF-8 byte sequence at line 2, column 33"},
+        {"an encoding the parser does not know",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + macro + "\x80" + end,
+         "Invalid UTF-8 byte sequence at line 1, column 78"},
+        {"overlong form", macro + "\xC0\xA9" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
+        {"surrogate", macro + "\xED\xA0\x80" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
+        {"beyond U+10FFFF", macro + "\xF4\x90\x80\x80" + end,
+         "Invalid UTF-8 byte sequence at line 1, column 33"},
+        {"cut-off sequence", macro + "\xE2\x82" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        macros.Items.clear();
+        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, &script, files), c.error);
+        if (c.error.empty()) {
+            ASSERT_EQ(macros.Count(), 1u);
+            EXPECT_EQ(macros[0].Name, "Caf\xC3\xA9");
+        } else {
+            EXPECT_EQ(macros.Count(), 0u);
+        }
+    }
+}
+
 TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
     fakes::FakeFileSystem files;
     const std::string path = files.Folder + "keymesh.xml";

@@ -6,8 +6,8 @@ namespace km {
 
 bool ActivateRunningInstance(IDesktop& desktop) {
     WindowHandle running = desktop.FindTopLevel(TKeymeshForm::FormClassName, TKeymeshForm::FormCaption);
-    // While minimized, the window shows the application title (which may carry the keystroke
-    // buffer's content) instead of its caption; it is still the running copy.
+    // While minimized the window carries the application title for the task bar ("Keymesh for FS", or
+    // the keystroke buffer's content): the class alone finds it then.
     if (running == 0)
         running = desktop.FindTopLevelOfClass(TKeymeshForm::FormClassName);
     if (running == 0)

@@ -14,8 +14,10 @@ WindowHandle Win32Desktop::FindTopLevel(const std::string& className, const std:
 }
 
 WindowHandle Win32Desktop::FindTopLevelOfClass(const std::string& className) {
-    const std::wstring wideClass = Utf8ToWide(className);
-    return reinterpret_cast<WindowHandle>(FindWindowW(wideClass.c_str(), nullptr));
+    if (className.empty()) {
+        return 0;
+    }
+    return reinterpret_cast<WindowHandle>(FindWindowW(Utf8ToWide(className).c_str(), nullptr));
 }
 
 void Win32Desktop::BringToFront(WindowHandle window) {

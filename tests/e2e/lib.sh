@@ -271,3 +271,33 @@ e2e_cleanup() {
     fi
     exit $rc
 }
+
+# e2e_device_ids: runs keymesh.exe DEBUG once in a folder of its own (before the test starts its own
+# copy) and sets E2E_KEYBOARD_ID and E2E_MOUSE_ID to the system IDs it found, as the program writes them.
+e2e_device_ids() {
+    local dir="$E2E_WORK/device-ids"
+    mkdir -p "$dir" && cp keymesh.exe Winhook.dll "$dir"/ || e2e_fail "cannot prepare $dir"
+    pushd "$dir" >/dev/null || e2e_fail "cannot enter $dir"
+    e2e_start device-ids keymesh.exe DEBUG
+    popd >/dev/null || e2e_fail "cannot leave $dir"
+    e2e_wait_window TKeymeshForm Keymesh
+    e2e_close_window TKeymeshForm Keymesh
+    e2e_wait_exit device-ids || e2e_fail "keymesh.exe DEBUG failed"
+    E2E_KEYBOARD_ID=$(sed -n 's/.*Found keyboard: [^:]*: \(.*\)\r$/\1/p' "$dir/debug.log" | head -n1)
+    E2E_MOUSE_ID=$(sed -n 's/.*Found mouse: [^:]*: \(.*\)\r$/\1/p' "$dir/debug.log" | head -n1)
+    [ -n "$E2E_KEYBOARD_ID" ] && [ -n "$E2E_MOUSE_ID" ] || { e2e_show_tail "$dir/debug.log"; e2e_fail "no devices listed"; }
+    rm -rf "$dir"
+}
+
+# e2e_xml_text TEXT: prints TEXT escaped as XML element text.
+e2e_xml_text() {
+    local text=${1//&/&amp;}
+    text=${text//</&lt;}
+    printf '%s' "${text//>/&gt;}"
+}
+
+# e2e_xml_flat FILE: prints an XML file on one line without its indentation, for grep -F of whole
+# elements ("<Keyboard><Name>Pad</Name>...").
+e2e_xml_flat() {
+    sed 's/^[[:space:]]*//' "$1" | tr -d '\r\n'
+}

@@ -112,6 +112,13 @@ WindowHandle FakeDesktop::FindTopLevel(const std::string& className, const std::
     return 0;
 }
 
+WindowHandle FakeDesktop::FindTopLevelOfClass(const std::string& className) {
+    for (const auto& w : Windows)
+        if (!className.empty() && w.ClassName == className)
+            return w.Handle;
+    return 0;
+}
+
 std::optional<std::vector<RawDeviceEntry>> FakeRawInput::ListDevices() {
     if (Calls)
         Calls->push_back("RawInput.ListDevices");
@@ -122,13 +129,6 @@ void FakeRawInput::Register(WindowHandle target) {
     if (Calls)
         Calls->push_back("RawInput.Register");
     Registered.push_back(target);
-}
-
-WindowHandle FakeDesktop::FindTopLevelOfClass(const std::string& className) {
-    for (const auto& w : Windows)
-        if (w.ClassName == className)
-            return w.Handle;
-    return 0;
 }
 
 bool FakeRawInput::Read(std::intptr_t lparam, RawInputData& out) {

@@ -114,7 +114,9 @@ private:
     bool layingOut_ = false;
     bool trayAdded_ = false;
     // The window shows the application title while minimized.
-    bool titleSwapped_ = false;
+    bool applicationTitleShown_ = false;
+    // The form is being told of a visibility that the window already has.
+    bool syncingVisible_ = false;
     bool destroyed_ = false;
     HWND focusBeforeDeactivation_ = nullptr;
     UINT taskbarCreated_ = 0;

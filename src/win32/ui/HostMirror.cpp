@@ -497,10 +497,12 @@ void FormHost::MirrorForm(const Change& change) {
     switch (change.What) {
     case Prop::Caption:
         // While minimized the task bar shows the application title (see HandleSize).
-        if (!titleSwapped_)
+        if (!applicationTitleShown_)
             SetText(hwnd_, form_.Caption());
         break;
     case Prop::Visible:
+        if (syncingVisible_)
+            break;
         if (!form_.Visible())
             ShowWindow(hwnd_, SW_HIDE);
         else if (minimized)
