@@ -371,8 +371,42 @@ TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
     EXPECT_EQ(FormatLoadError("Error during configuration load (%s).", "bad"),
               "Error during configuration load (bad).");
     EXPECT_EQ(files.Files[path + ".bad"], damaged);
-    EXPECT_EQ(settings, TGeneralSettings{}); // nothing of the damaged document applied
+    TGeneralSettings expected;
+    expected.Language = "x"; // read before the damage
+    EXPECT_EQ(settings, expected);
     EXPECT_EQ(macros.Count(), 0u);
+}
+
+TEST(XmlConfig, ADamagedDocumentGivesTheCompleteElementsBeforeTheDamageButNoDeviceNames) {
+    TGeneralSettings settings;
+    TDeviceList devices;
+    AddDefaultDevices(devices);
+    TMacroList macros;
+    const std::string damaged = "<Config><General><MinimizeToTray>1</MinimizeToTray><ScriptRoutines>Sub A"
+                                "</ScriptRoutines><ProcBegin>Sub</ProcBegin></General>"
+                                "<Devices><Keyboard><Name>Pad</Name><SystemID>" +
+                                devices[0].SystemID +
+                                "</SystemID></Keyboard></Devices>"
+                                "<Macros><Macro><Device>Pad</Device><Name>One</Name></Macro><Macro/>"
+                                "<Macro><Name>Cut</Name><Sequence>ab";
+    const std::string error =
+        LoadXmlConfig(damaged, settings, devices, macros, nullptr, fakes::FakeFileSystem{});
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(settings.MinimizeToTray);
+    EXPECT_EQ(settings.ScriptRoutines, "Sub A");
+    EXPECT_EQ(settings.ProcBegin, "Sub");
+    ASSERT_EQ(macros.Count(), 2u); // "Cut" was still open at the damage
+    EXPECT_EQ(macros[0].Name, "One");
+    EXPECT_EQ(macros[0].Device, nullptr);
+    EXPECT_EQ(devices[0].Name, "Kbd1");
+
+    // Cut inside a setting: that setting keeps its value.
+    TGeneralSettings cut;
+    TMacroList none;
+    LoadXmlConfig("<Config><General><MinimizeToTray>1</MinimizeToTray><ScriptRoutines>Sub A", cut, devices,
+                  none, nullptr, fakes::FakeFileSystem{});
+    EXPECT_TRUE(cut.MinimizeToTray);
+    EXPECT_EQ(cut.ScriptRoutines, "");
 }
 
 TEST(XmlConfigFile, MissingFileOnlyResetsTheScriptSettings) {
