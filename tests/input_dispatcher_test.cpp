@@ -86,6 +86,8 @@ TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueue) {
     // Only WM_INPUT left the queue; the rest stays in order, the fire message behind it.
     EXPECT_THAT(PostedNumbers(), ElementsAre(msg::SimConnect, msg::JoyButtonDown, msg::FireMacro));
     EXPECT_EQ(p.Queue.Messages.back().WParam, TInputDispatcher::FireParam(m));
+    // Each taken WM_INPUT gets the system's default handling afterwards, which releases its data.
+    EXPECT_EQ(p.Queue.Finished.size(), 3u);
 }
 
 TEST_F(HookQuestionTest, NothingFoundEvenAfterTheCatchUpPasses) {
@@ -263,6 +265,7 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         int Posts = 0;
         bool Post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return ++Posts, true; }
         bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
+        void FinishMessage(const WindowMessage&) override {}
     } queue;
     Platform ports{p.Clock,    p.Debug, p.Files,    queue,   p.Timers,  p.Desktop,
                    p.RawInput, p.Hook,  p.Keyboard, p.Shell, p.Dialogs, p.CodePage};

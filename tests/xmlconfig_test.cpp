@@ -309,6 +309,51 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     EXPECT_EQ(SaveXmlConfig(loadedSettings, loadedDevices, loadedMacros), saved);
 }
 
+// Bytes that are not UTF-8 make the document not well-formed, as a standard parser reports; the
+// encodings the parser knows are converted.
+TEST_F(XmlConfigTest, DocumentEncodings) {
+    const auto utf16 = [](std::string_view ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += {c, '\0'};
+        return out;
+    };
+    const std::string macro = "<Config><Macros><Macro><Name>Caf";
+    const std::string end = "</Name></Macro></Macros></Config>";
+    const struct {
+        const char* name;
+        std::string document;
+        std::string error; // empty: the macro "Café" loads
+    } cases[] = {
+        {"UTF-8", macro + "\xC3\xA9" + end, ""},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + macro + "\xC3\xA9" + end, ""},
+        {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + macro + "\xE9" + end, ""},
+        {"UTF-16", "\xFF\xFE" + utf16(macro) + std::string("\xE9\0", 2) + utf16(end), ""},
+        {"ANSI under a UTF-8 declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + macro + "\xE9" + end,
+         "Invalid UTF-8 byte sequence at line 2, column 33"},
+        {"an encoding the parser does not know",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + macro + "\x80" + end,
+         "Invalid UTF-8 byte sequence at line 1, column 78"},
+        {"overlong form", macro + "\xC0\xA9" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
+        {"surrogate", macro + "\xED\xA0\x80" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
+        {"beyond U+10FFFF", macro + "\xF4\x90\x80\x80" + end,
+         "Invalid UTF-8 byte sequence at line 1, column 33"},
+        {"cut-off sequence", macro + "\xE2\x82" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        macros.Items.clear();
+        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, &script, files), c.error);
+        if (c.error.empty()) {
+            ASSERT_EQ(macros.Count(), 1u);
+            EXPECT_EQ(macros[0].Name, "Caf\xC3\xA9");
+        } else {
+            EXPECT_EQ(macros.Count(), 0u);
+        }
+    }
+}
+
 TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
     fakes::FakeFileSystem files;
     const std::string path = files.Folder + "keymesh.xml";
@@ -326,8 +371,42 @@ TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
     EXPECT_EQ(FormatLoadError("Error during configuration load (%s).", "bad"),
               "Error during configuration load (bad).");
     EXPECT_EQ(files.Files[path + ".bad"], damaged);
-    EXPECT_EQ(settings, TGeneralSettings{}); // nothing of the damaged document applied
+    TGeneralSettings expected;
+    expected.Language = "x"; // read before the damage
+    EXPECT_EQ(settings, expected);
     EXPECT_EQ(macros.Count(), 0u);
+}
+
+TEST(XmlConfig, ADamagedDocumentGivesTheCompleteElementsBeforeTheDamageButNoDeviceNames) {
+    TGeneralSettings settings;
+    TDeviceList devices;
+    AddDefaultDevices(devices);
+    TMacroList macros;
+    const std::string damaged = "<Config><General><MinimizeToTray>1</MinimizeToTray><ScriptRoutines>Sub A"
+                                "</ScriptRoutines><ProcBegin>Sub</ProcBegin></General>"
+                                "<Devices><Keyboard><Name>Pad</Name><SystemID>" +
+                                devices[0].SystemID +
+                                "</SystemID></Keyboard></Devices>"
+                                "<Macros><Macro><Device>Pad</Device><Name>One</Name></Macro><Macro/>"
+                                "<Macro><Name>Cut</Name><Sequence>ab";
+    const std::string error =
+        LoadXmlConfig(damaged, settings, devices, macros, nullptr, fakes::FakeFileSystem{});
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(settings.MinimizeToTray);
+    EXPECT_EQ(settings.ScriptRoutines, "Sub A");
+    EXPECT_EQ(settings.ProcBegin, "Sub");
+    ASSERT_EQ(macros.Count(), 2u); // "Cut" was still open at the damage
+    EXPECT_EQ(macros[0].Name, "One");
+    EXPECT_EQ(macros[0].Device, nullptr);
+    EXPECT_EQ(devices[0].Name, "Kbd1");
+
+    // Cut inside a setting: that setting keeps its value.
+    TGeneralSettings cut;
+    TMacroList none;
+    LoadXmlConfig("<Config><General><MinimizeToTray>1</MinimizeToTray><ScriptRoutines>Sub A", cut, devices,
+                  none, nullptr, fakes::FakeFileSystem{});
+    EXPECT_TRUE(cut.MinimizeToTray);
+    EXPECT_EQ(cut.ScriptRoutines, "");
 }
 
 TEST(XmlConfigFile, MissingFileOnlyResetsTheScriptSettings) {

@@ -5,11 +5,16 @@
 //   wintool wait CLASS TITLE SECONDS      exit 0 as soon as the window exists, 1 after SECONDS
 //   wintool waitgone CLASS TITLE SECONDS  exit 0 as soon as it is gone, 1 after SECONDS
 //   wintool state CLASS TITLE             prints visible, minimized or hidden; exit 1 when missing
+//   wintool text CLASS TITLE              prints the window's text, then each descendant's non-empty text,
+//                                         one a line (a message box's message, a dialog's labels)
+//   wintool ping CLASS TITLE SECONDS      exit 0 once the window's thread answers a sent message, that is
+//                                         once it reads its message queue; 1 after SECONDS
 // Bad usage exits with 2.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -33,8 +38,35 @@ int WaitFor(const wchar_t* windowClass, const wchar_t* title, const wchar_t* sec
     }
 }
 
+// WM_GETTEXT rather than GetWindowText: the latter reads no control of another process.
+std::wstring TextOf(HWND window) {
+    wchar_t text[4096] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, ARRAYSIZE(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        5000, &copied);
+    return text;
+}
+
+// As UTF-8, whatever the console's code page: the shell compares it with its own text.
+void PrintLine(const std::wstring& text) {
+    std::string bytes(text.size() * 3, '\0');
+    bytes.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                            static_cast<int>(bytes.size()), nullptr, nullptr)));
+    bytes += '\n';
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+BOOL CALLBACK PrintChildText(HWND child, LPARAM) {
+    const std::wstring text = TextOf(child);
+    if (!text.empty())
+        PrintLine(text);
+    return TRUE;
+}
+
 int Usage() {
-    std::fputs("usage: wintool find|close|state CLASS TITLE | wait|waitgone CLASS TITLE SECONDS\n", stderr);
+    std::fputs("usage: wintool find|close|state|text CLASS TITLE | wait|waitgone|ping CLASS TITLE SECONDS\n",
+               stderr);
     return 2;
 }
 
@@ -51,6 +83,16 @@ int wmain(int argc, wchar_t** argv) {
             return Usage();
         return WaitFor(windowClass, title, argv[4], command[4] == L'\0');
     }
+    if (std::wcscmp(command, L"ping") == 0) {
+        if (argc < 5)
+            return Usage();
+        HWND target = Find(windowClass, title);
+        DWORD_PTR answer = 0;
+        return target && SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL,
+                                             static_cast<UINT>(_wtof(argv[4]) * 1000), &answer)
+                   ? 0
+                   : 1;
+    }
     HWND window = Find(windowClass, title);
     if (std::wcscmp(command, L"find") == 0) {
         if (!window)
@@ -64,6 +106,13 @@ int wmain(int argc, wchar_t** argv) {
         if (!window)
             return 1;
         std::puts(!IsWindowVisible(window) ? "hidden" : IsIconic(window) ? "minimized" : "visible");
+        return 0;
+    }
+    if (std::wcscmp(command, L"text") == 0) {
+        if (!window)
+            return 1;
+        PrintLine(TextOf(window));
+        EnumChildWindows(window, PrintChildText, 0);
         return 0;
     }
     return Usage();

@@ -7,6 +7,7 @@
 #include "model/DeviceNames.h"
 #include "scripting/uScriptEngine.h"
 #include "sim/FSXcontrol.h"
+#include "sim/uXplControl.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -139,6 +140,10 @@ void TKeymeshForm::BindHandlers() {
     startMinimized.OnClick = [this, &startMinimized] { StartMinimized = startMinimized.Checked(); };
     auto& showBuffer = view_.Get<ui::TCheckBox>("ShowBufferChkB");
     showBuffer.OnClick = [this, &showBuffer] { BufferNotification = showBuffer.Checked(); };
+    auto& xplDuringCompilation = view_.Get<ui::TCheckBox>("XPLDuringCompilationCB");
+    xplDuringCompilation.OnClick = [this, &xplDuringCompilation] {
+        GlobalsObject->XPL->DuringCompilation = xplDuringCompilation.Checked();
+    };
     auto& bufferReset = view_.Get<ui::TEdit>("BufferResetTOEdit");
     bufferReset.OnChange = [this, &bufferReset] {
         GlobalsObject->Buffer->SetResetInterval(StrToIntOpt(bufferReset.Text()).value_or(0));

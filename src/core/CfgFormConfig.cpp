@@ -97,6 +97,7 @@ void TKeymeshForm::ShowSettings() {
     const TScriptEngine& engine = *GlobalsObject->ScriptEngine;
     view_.Get<ui::TCheckBox>("AllowScriptGUICheckBox").SetChecked(engine.AllowUI);
     view_.Get<ui::TEdit>("ScriptTimeOutEdit").SetText(std::to_string(engine.Timeout));
+    view_.Get<ui::TCheckBox>("XPLDuringCompilationCB").SetChecked(GlobalsObject->XPL->DuringCompilation);
 }
 
 void TKeymeshForm::SaveXmlConfig() {

@@ -5,7 +5,11 @@
 namespace km {
 
 bool ActivateRunningInstance(IDesktop& desktop) {
-    const WindowHandle running = desktop.FindTopLevel(TKeymeshForm::FormClassName, TKeymeshForm::FormCaption);
+    WindowHandle running = desktop.FindTopLevel(TKeymeshForm::FormClassName, TKeymeshForm::FormCaption);
+    // While minimized the window carries the application title for the task bar ("Keymesh for FS", or
+    // the keystroke buffer's content): the class alone finds it then.
+    if (running == 0)
+        running = desktop.FindTopLevelOfClass(TKeymeshForm::FormClassName);
     if (running == 0)
         return false;
     desktop.BringToFront(running);

@@ -134,8 +134,10 @@ void TInputDispatcher::CatchUpRawInput() {
     // Only WM_INPUT leaves the queue; everything else stays in order. A question handled nested in
     // here (the platform may deliver sent messages while the queue is read) takes its own event.
     WindowMessage message;
-    while (ports_.Queue.TakeMessage(msg::Input, message))
+    while (ports_.Queue.TakeMessage(msg::Input, message)) {
         WmInputMessage(message.LParam, message.Time);
+        ports_.Queue.FinishMessage(message);
+    }
     if (log)
         Log("End of processing WM_INPUT. Ignored " + std::to_string(EmptyMouseCount) +
             " mouse empty messages.");
@@ -318,8 +320,14 @@ void TInputDispatcher::AppendKeyChar(std::uint16_t code) {
     if (!keyboard.GetKeyboardState(keyState_))
         return;
     const int count = keyboard.ToAscii(code, keyboard.MapVirtualKey(code, 0), keyState_, keyChars_);
-    if ((count == 1 || count == 2) && keyChars_.size() >= static_cast<std::size_t>(count))
-        testText_.append(keyChars_, 0, static_cast<std::size_t>(count));
+    if ((count != 1 && count != 2) || keyChars_.size() < static_cast<std::size_t>(count))
+        return;
+    keyChars_.resize(static_cast<std::size_t>(count));
+    // The characters are in the ANSI code page; the texts of the window are UTF-8. Only a character
+    // outside ASCII needs the conversion (and its allocation).
+    const bool ascii = static_cast<unsigned char>(keyChars_[0]) < 0x80 &&
+                       (count == 1 || static_cast<unsigned char>(keyChars_[1]) < 0x80);
+    testText_ += ascii ? keyChars_ : ports_.CodePage.AnsiToUtf8(keyChars_);
 }
 
 void TInputDispatcher::FormatEvent(const TInputEvent& e) {

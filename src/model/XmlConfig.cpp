@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/StringUtils.h"
 #include "model/DeviceNames.h"
@@ -77,8 +78,11 @@ void AddText(pugi::xml_node parent, const char* name, const std::string& value) 
     parent.append_child(name).text().set(value.c_str());
 }
 
-void LoadGeneral(const pugi::xml_node& general, TGeneralSettings& settings) {
+template <class Complete>
+void LoadGeneral(const pugi::xml_node& general, TGeneralSettings& settings, const Complete& complete) {
     for (const auto& child : general.children()) {
+        if (!complete(child))
+            continue;
         for (const auto& field : GeneralFields) {
             if (!Named(child, field.Name))
                 continue;
@@ -137,9 +141,21 @@ void SaveDevices(pugi::xml_node element, const TDeviceList& devices) {
     }
 }
 
-std::string ParseErrorText(const pugi::xml_parse_result& result, std::string_view document) {
-    const std::size_t offset =
-        std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), document.size());
+// Whether the element's end tag (or its empty-element form) lies before `end` in the UTF-8 document:
+// an element the parser was still inside when it met the damage is incomplete.
+bool ClosedBefore(const pugi::xml_node& element, std::string_view document, std::size_t end) {
+    const auto start = static_cast<std::size_t>(std::max<std::ptrdiff_t>(element.offset_debug(), 0));
+    if (start >= end || end > document.size())
+        return false;
+    const std::string_view inside = document.substr(start, end - start);
+    const std::size_t tagEnd = inside.find('>');
+    if (tagEnd != std::string_view::npos && tagEnd > 0 && inside[tagEnd - 1] == '/')
+        return true;
+    return inside.find("</" + std::string(element.name())) != std::string_view::npos;
+}
+
+std::string ErrorAt(std::string_view description, std::size_t offset, std::string_view document) {
+    offset = std::min(offset, document.size());
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < offset; ++i) {
         if (document[i] == '\n') {
@@ -149,8 +165,45 @@ std::string ParseErrorText(const pugi::xml_parse_result& result, std::string_vie
             ++column;
         }
     }
-    return std::string(result.description()) + " at line " + std::to_string(line) + ", column " +
+    return std::string(description) + " at line " + std::to_string(line) + ", column " +
            std::to_string(column);
+}
+
+// The offset of the first byte that does not belong to a well-formed UTF-8 sequence (overlong forms,
+// surrogates and values beyond U+10FFFF included), or none.
+std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > text.size())
+            return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += length;
+    }
+    return std::nullopt;
 }
 
 void ResetBeforeLoad(TGeneralSettings& settings) {
@@ -247,18 +300,34 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
     // Whitespace-only values (a Sequence of one blank) are kept; indentation between elements is not.
     const auto result =
         doc.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    if (!result)
-        return ParseErrorText(result, document);
+    // The parser passes bytes that are not UTF-8 through unchanged where a standard parser rejects the
+    // document (a file saved in the ANSI code page under a UTF-8 declaration): the strings would not be
+    // UTF-8, and neither would the file written at the next close. Nothing of such a file is applied.
+    if (result && result.encoding == pugi::encoding_utf8)
+        if (auto at = FirstInvalidUtf8(document))
+            return ErrorAt("Invalid UTF-8 byte sequence", *at, document);
+
+    // A document that is not well-formed still gives what was read before the damage: the settings and
+    // macros whose elements were complete. Devices keep their default names then.
+    std::optional<std::size_t> damage;
+    if (!result) {
+        damage = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
+        if (result.encoding != pugi::encoding_utf8)
+            return ErrorAt(result.description(), *damage, document); // offsets would not fit the bytes
+    }
+    const auto complete = [&](const pugi::xml_node& element) {
+        return !damage || ClosedBefore(element, document, *damage);
+    };
 
     pugi::xml_node devicesElement;
     for (const auto& section : doc.document_element().children()) {
         if (Named(section, "General")) {
-            LoadGeneral(section, settings);
+            LoadGeneral(section, settings, complete);
         } else if (Named(section, "Devices")) {
             devicesElement = section; // the last one counts
         } else if (Named(section, "Macros")) {
             for (const auto& element : section.children()) {
-                if (!Named(element, "Macro"))
+                if (!Named(element, "Macro") || !complete(element))
                     continue;
                 auto macro = std::make_unique<TKeyboardMacro>();
                 if (LoadFromXml(*macro, element, files)) {
@@ -268,6 +337,8 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
             }
         }
     }
+    if (damage)
+        return ErrorAt(result.description(), *damage, document);
     // After the macros, so that every macro naming a stored device is linked to it.
     if (devicesElement)
         LoadDevices(devicesElement, devices, macros);

@@ -15,6 +15,8 @@ public:
     virtual ~IDesktop() = default;
     // A top-level window with this class and title, or 0.
     virtual WindowHandle FindTopLevel(const std::string& className, const std::string& title) = 0;
+    // A top-level window with this class, whatever its title, or 0; 0 for an empty class too.
+    virtual WindowHandle FindTopLevelOfClass(const std::string& className) = 0;
     // Shows, restores and brings the window to the foreground.
     virtual void BringToFront(WindowHandle window) = 0;
     // True when the foreground window belongs to this process (Keymesh's own window is active).

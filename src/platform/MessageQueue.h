@@ -20,6 +20,9 @@ public:
     // Takes the oldest waiting message with this number out of the queue (PeekMessage with
     // PM_REMOVE filtered to one number); every other message stays where it is. False when none waits.
     virtual bool TakeMessage(std::uint32_t msg, WindowMessage& out) = 0;
+    // Gives a message taken with TakeMessage the system's default handling once the program is done
+    // with it (a WM_INPUT message's data is released there).
+    virtual void FinishMessage(const WindowMessage& message) = 0;
 };
 
 // Window timers: callbacks run on the main thread from the message loop.

@@ -13,6 +13,13 @@ WindowHandle Win32Desktop::FindTopLevel(const std::string& className, const std:
     return reinterpret_cast<WindowHandle>(FindWindowW(wideClass.c_str(), wideTitle.c_str()));
 }
 
+WindowHandle Win32Desktop::FindTopLevelOfClass(const std::string& className) {
+    if (className.empty()) {
+        return 0;
+    }
+    return reinterpret_cast<WindowHandle>(FindWindowW(Utf8ToWide(className).c_str(), nullptr));
+}
+
 void Win32Desktop::BringToFront(WindowHandle window) {
     const HWND hwnd = reinterpret_cast<HWND>(window);
     if (!IsWindow(hwnd)) {

@@ -6,6 +6,7 @@ namespace km::win32 {
 class Win32Desktop : public IDesktop {
 public:
     WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
+    WindowHandle FindTopLevelOfClass(const std::string& className) override;
     void BringToFront(WindowHandle window) override;
     bool IsOwnWindowActive() override;
     ScreenPoint CursorPosition() override;

@@ -20,4 +20,10 @@ bool Win32MessageQueue::TakeMessage(std::uint32_t msg, WindowMessage& out) {
     return true;
 }
 
+void Win32MessageQueue::FinishMessage(const WindowMessage& message) {
+    if (window_ != 0) {
+        DefWindowProcW(reinterpret_cast<HWND>(window_), message.Msg, message.WParam, message.LParam);
+    }
+}
+
 } // namespace km::win32

@@ -13,6 +13,7 @@ public:
 
     bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) override;
     bool TakeMessage(std::uint32_t msg, WindowMessage& out) override;
+    void FinishMessage(const WindowMessage& message) override;
 
 private:
     WindowHandle window_ = 0;

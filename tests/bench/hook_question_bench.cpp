@@ -18,6 +18,7 @@ class NullQueue : public IMessageQueue {
 public:
     bool Post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return true; }
     bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
+    void FinishMessage(const WindowMessage&) override {}
 };
 
 constexpr int Keyboards = 8;

@@ -272,47 +272,53 @@ e2e_cleanup() {
     exit $rc
 }
 
-# e2e_find_keyboard: sets E2E_KEYBOARD_ID to the system ID that Keymesh gives Wine's one keyboard (the
-# upper-cased device name), read from the debug.log of a short DEBUG run of keymesh.exe in the working
-# folder; that run's debug.log and keymesh.xml are removed.
-e2e_find_keyboard() {
-    e2e_start kbdprobe keymesh.exe DEBUG
-    e2e_wintool wait TKeymeshForm Keymesh "$E2E_TIMEOUT" >/dev/null ||
-        { e2e_show_tail kbdprobe.out; e2e_fail "the DEBUG run that lists the keyboard shows no window"; }
+# e2e_device_ids: runs keymesh.exe DEBUG once in a folder of its own (before the test starts its own
+# copy) and sets E2E_KEYBOARD_ID and E2E_MOUSE_ID to the system IDs it found, as the program writes them.
+e2e_device_ids() {
+    local dir="$E2E_WORK/device-ids"
+    mkdir -p "$dir" && cp keymesh.exe Winhook.dll "$dir"/ || e2e_fail "cannot prepare $dir"
+    pushd "$dir" >/dev/null || e2e_fail "cannot enter $dir"
+    e2e_start device-ids keymesh.exe DEBUG
+    popd >/dev/null || e2e_fail "cannot leave $dir"
+    e2e_wait_window TKeymeshForm Keymesh
     e2e_close_window TKeymeshForm Keymesh
-    e2e_wait_exit kbdprobe || e2e_fail "the DEBUG run that lists the keyboard failed"
-    # The server may drop the window of an ended program a moment later; a Keymesh started while it is
-    # still there takes it for a running copy and quits.
-    e2e_wait_window_gone TKeymeshForm Keymesh
-    E2E_KEYBOARD_ID=$(grep -m1 'Found keyboard: ' debug.log | sed -E 's/^.*Found keyboard: [0-9]+: //; s/\r$//')
-    [ -n "$E2E_KEYBOARD_ID" ] || { e2e_show_tail debug.log; e2e_fail "debug.log names no keyboard"; }
-    rm -f debug.log keymesh.xml
+    e2e_wait_exit device-ids || e2e_fail "keymesh.exe DEBUG failed"
+    E2E_KEYBOARD_ID=$(sed -n 's/.*Found keyboard: [^:]*: \(.*\)\r$/\1/p' "$dir/debug.log" | head -n1)
+    E2E_MOUSE_ID=$(sed -n 's/.*Found mouse: [^:]*: \(.*\)\r$/\1/p' "$dir/debug.log" | head -n1)
+    [ -n "$E2E_KEYBOARD_ID" ] && [ -n "$E2E_MOUSE_ID" ] || { e2e_show_tail "$dir/debug.log"; e2e_fail "no devices listed"; }
+    rm -rf "$dir"
 }
 
-# e2e_xml_escape TEXT: prints TEXT as XML element text.
-e2e_xml_escape() {
-    # Quoted replacements: bash 5.2 reads a bare & in one as the matched text.
-    local s=${1//&/'&amp;'}
-    s=${s//</'&lt;'}
-    printf '%s' "${s//>/'&gt;'}"
+# e2e_xml_text TEXT: prints TEXT escaped as XML element text.
+e2e_xml_text() {
+    # Quoted replacements: bash 5.2 reads a bare & in one as the matched text ("<" became "<lt;").
+    local text=${1//&/'&amp;'}
+    text=${text//</'&lt;'}
+    printf '%s' "${text//>/'&gt;'}"
+}
+
+# e2e_xml_flat FILE: prints an XML file on one line without its indentation, for grep -F of whole
+# elements ("<Keyboard><Name>Pad</Name>...").
+e2e_xml_flat() {
+    sed 's/^[[:space:]]*//' "$1" | tr -d '\r\n'
 }
 
 # e2e_keymesh_config GENERAL MACRO...: writes keymesh.xml with GENERAL (raw XML inside <General>, may
-# be empty), Wine's keyboard named "Pad" (call e2e_find_keyboard first) and one macro on it per MACRO,
+# be empty), Wine's keyboard named "Pad" (call e2e_device_ids first) and one macro on it per MACRO,
 # given as NAME|KEYCODE|DIRECTION|ACTION|SEQUENCE (down or up; SEQ, BUF, ...).
 e2e_keymesh_config() {
-    [ -n "${E2E_KEYBOARD_ID:-}" ] || e2e_fail "e2e_keymesh_config: call e2e_find_keyboard first"
+    [ -n "${E2E_KEYBOARD_ID:-}" ] || e2e_fail "e2e_keymesh_config: call e2e_device_ids first"
     local general=$1 spec name code direction action sequence
     shift
     {
         echo '<?xml version="1.0" encoding="UTF-8"?>'
         echo "<Config><General>$general</General>"
-        echo "<Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_escape "$E2E_KEYBOARD_ID")</SystemID></Keyboard></Devices>"
+        echo "<Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_text "$E2E_KEYBOARD_ID")</SystemID></Keyboard></Devices>"
         echo "<Macros>"
         for spec in "$@"; do
             IFS='|' read -r name code direction action sequence <<<"$spec"
-            echo "<Macro><Device>Pad</Device><Name>$(e2e_xml_escape "$name")</Name><KeyCode>$code</KeyCode>"
-            echo "<Direction>$direction</Direction><Action>$action</Action><Sequence>$(e2e_xml_escape "$sequence")</Sequence></Macro>"
+            echo "<Macro><Device>Pad</Device><Name>$(e2e_xml_text "$name")</Name><KeyCode>$code</KeyCode>"
+            echo "<Direction>$direction</Direction><Action>$action</Action><Sequence>$(e2e_xml_text "$sequence")</Sequence></Macro>"
         done
         echo "</Macros></Config>"
     } >keymesh.xml || e2e_fail "cannot write keymesh.xml"

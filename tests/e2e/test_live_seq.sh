@@ -11,7 +11,7 @@ chars_after() {
     awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
 }
 
-e2e_find_keyboard
+e2e_device_ids
 e2e_keymesh_config "" "Q|81|down|SEQ|xyz" "J|74|down|SEQ|j!j"
 e2e_start keylog keylog.exe KeyLog keylog.txt
 e2e_wait_window KeymeshKeyLog KeyLog

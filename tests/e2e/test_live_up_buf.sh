@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-e2e_find_keyboard
+e2e_device_ids
 e2e_keymesh_config "<BufferTimeout>800</BufferTimeout>" "Up|85|up|SEQ|{F5}" \
     "One|49|down|BUF|" "Two|50|down|BUF|" "Three|51|down|BUF|"
 e2e_start keylog keylog.exe KeyLog keylog.txt

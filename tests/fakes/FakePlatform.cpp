@@ -112,6 +112,13 @@ WindowHandle FakeDesktop::FindTopLevel(const std::string& className, const std::
     return 0;
 }
 
+WindowHandle FakeDesktop::FindTopLevelOfClass(const std::string& className) {
+    for (const auto& w : Windows)
+        if (!className.empty() && w.ClassName == className)
+            return w.Handle;
+    return 0;
+}
+
 std::optional<std::vector<RawDeviceEntry>> FakeRawInput::ListDevices() {
     if (Calls)
         Calls->push_back("RawInput.ListDevices");

@@ -59,6 +59,8 @@ public:
 
     bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) override;
     bool TakeMessage(std::uint32_t msg, WindowMessage& out) override;
+    std::vector<WindowMessage> Finished;
+    void FinishMessage(const WindowMessage& message) override { Finished.push_back(message); }
     // Takes the oldest message of any number; false when the queue is empty.
     bool TakeNext(WindowMessage& out);
 };
@@ -96,6 +98,7 @@ public:
     bool OwnWindowActive = false;
 
     WindowHandle FindTopLevel(const std::string& className, const std::string& title) override;
+    WindowHandle FindTopLevelOfClass(const std::string& className) override;
     void BringToFront(WindowHandle window) override { BroughtToFront.push_back(window); }
     bool IsOwnWindowActive() override { return OwnWindowActive; }
     ScreenPoint Cursor{10, 20};

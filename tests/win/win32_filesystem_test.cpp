@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "AdapterTestSupport.h"
@@ -126,6 +128,21 @@ TEST_F(FileSystemTest, FileExistsOnlyForFiles) {
     for (const auto& c : cases) {
         EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path;
     }
+}
+
+TEST_F(FileSystemTest, ListsTheFilesOfOneExtensionAndTellsFoldersFromFiles) {
+    std::filesystem::create_directory(folder.Root / L"lang");
+    std::filesystem::create_directory(folder.Root / L"lang" / L"Dir.lng");
+    for (const wchar_t* name : {L"Deutsch.lng", L"Fran\u00e7ais.lng", L"notes.txt", L"old.lngx"})
+        ASSERT_TRUE(files.WriteFile(folder.Path(std::wstring(L"lang\\") + name), "[Keymesh]"));
+    auto names = files.ListFiles(folder.Path(L"lang"), ".lng");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Deutsch.lng", "Fran\xc3\xa7"
+                                                              "ais.lng"}));
+    EXPECT_TRUE(files.FolderExists(folder.Path(L"lang")));
+    EXPECT_FALSE(files.FolderExists(folder.Path(L"lang\\Deutsch.lng")));
+    EXPECT_FALSE(files.FolderExists(folder.Path(L"missing")));
+    EXPECT_TRUE(files.ListFiles(folder.Path(L"missing"), ".lng").empty());
 }
 
 TEST_F(FileSystemTest, ReadOfAMissingFileOrAFolderGivesNothing) {

@@ -9,6 +9,8 @@ namespace {
 using test::TestWindow;
 
 // Reads every WM_INPUT that reaches `window` until `enough` records arrived or the time is up.
+// The input the test injected (tagged with InjectionTag), until `enough` records came: the display's own
+// pointer motion (a window appearing under the pointer) may arrive in between and is left out.
 std::vector<RawInputData> ReadInput(Win32RawInput& rawInput, HWND window, std::size_t enough) {
     std::vector<RawInputData> records;
     const DWORD start = GetTickCount();
@@ -16,7 +18,10 @@ std::vector<RawInputData> ReadInput(Win32RawInput& rawInput, HWND window, std::s
         MSG m;
         while (PeekMessageW(&m, window, WM_INPUT, WM_INPUT, PM_REMOVE)) {
             RawInputData data;
-            if (rawInput.Read(m.lParam, data)) {
+            const bool read = rawInput.Read(m.lParam, data);
+            const std::uint32_t extra =
+                data.Type == RimTypeKeyboard ? data.Keyboard.ExtraInformation : data.Mouse.ExtraInformation;
+            if (read && extra == InjectionTag) {
                 records.push_back(data);
             }
             DispatchMessageW(&m); // lets the system release the input's data

@@ -99,6 +99,14 @@ TEST(Desktop, FindTopLevelNeedsBothClassAndTitle) {
     }
 }
 
+TEST(Desktop, FindTopLevelOfClassIgnoresTheTitle) {
+    TestWindow window(L"KmFindTest", L"Keymesh for FS");
+    Win32Desktop desktop;
+    EXPECT_EQ(desktop.FindTopLevelOfClass("KmFindTest"), window.Handle());
+    EXPECT_EQ(desktop.FindTopLevelOfClass("KmOtherClass"), 0u);
+    EXPECT_EQ(desktop.FindTopLevelOfClass(""), 0u);
+}
+
 TEST(Desktop, BringToFrontShowsRestoresAndActivatesTheWindow) {
     TestWindow front(L"KmFrontTest", L"front");
     const struct {

@@ -139,6 +139,17 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
     case WM_SIZE:
         HandleSize(wparam);
         return true;
+    case WM_WINDOWPOSCHANGED:
+        // Another program may show the window (a second start brings it back from the tray, and a
+        // restore from minimized sends no WM_SHOWWINDOW): the form must know, or hiding it later would
+        // look like no change and leave the window on screen.
+        if ((reinterpret_cast<const WINDOWPOS*>(lparam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0 &&
+            (IsWindowVisible(hwnd_) != FALSE) != form_.Visible()) {
+            syncingVisible_ = true;
+            form_.SetVisible(IsWindowVisible(hwnd_) != FALSE);
+            syncingVisible_ = false;
+        }
+        return false; // the default handling sends WM_SIZE and WM_MOVE
     case WM_CLOSE:
         form_.UserClose();
         return true;
@@ -195,7 +206,7 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
         info->ptMinTrackSize = {Scale(480), Scale(360)};
         return true;
     }
-    case kTrayMessage:
+    case TrayCallbackMessage:
         if (tray_ != nullptr) {
             if (LOWORD(lparam) == WM_LBUTTONUP)
                 tray_->UserClick();
@@ -215,15 +226,19 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
 
 void FormHost::HandleSize(WPARAM kind) {
     if (kind == SIZE_MINIMIZED) {
-        if (!ApplicationTitle().empty())
+        if (!ApplicationTitle().empty()) {
             SetWindowTextW(hwnd_, Widen(ApplicationTitle()).c_str());
+            applicationTitleShown_ = true;
+        }
         form_.UserMinimized();
         return;
     }
-    if (form_.WindowState() == TWindowState::Minimized) {
+    // Restored by the user, or by the form itself (then the model is already Normal).
+    if (applicationTitleShown_) {
         SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
-        form_.UserRestored();
+        applicationTitleShown_ = false;
     }
+    form_.UserRestored();
     Layout();
 }
 

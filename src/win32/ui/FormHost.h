@@ -16,6 +16,9 @@ namespace km::win32::ui {
 
 class FormHost : private km::ui::IFormPeer {
 public:
+    // The message the notification-area icon sends to the form window (lParam: the mouse message).
+    static constexpr UINT TrayCallbackMessage = WM_APP + 0x101;
+
     // Registers the window class named after the form's class name, creates the window (hidden until the
     // form is made visible) and every control, and gives the form this window's timers.
     explicit FormHost(km::ui::TForm& form);
@@ -110,6 +113,10 @@ private:
     int applying_ = 0;
     bool layingOut_ = false;
     bool trayAdded_ = false;
+    // The window shows the application title while minimized.
+    bool applicationTitleShown_ = false;
+    // The form is being told of a visibility that the window already has.
+    bool syncingVisible_ = false;
     bool destroyed_ = false;
     HWND focusBeforeDeactivation_ = nullptr;
     UINT taskbarCreated_ = 0;

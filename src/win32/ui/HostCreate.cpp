@@ -58,7 +58,8 @@ NativeClass ClassOf(const TControl& control) {
     case ComponentKind::StringGrid:
         return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | tab, edge};
     case ComponentKind::PageControl:
-        return {WC_TABCONTROLW, WS_CLIPCHILDREN | tab, 0};
+        // The sheets are its children: Tab moves into them only through a control parent.
+        return {WC_TABCONTROLW, WS_CLIPCHILDREN | tab, WS_EX_CONTROLPARENT};
     case ComponentKind::StatusBar:
         return {STATUSCLASSNAMEW, SBARS_SIZEGRIP | CCS_NOPARENTALIGN | CCS_NORESIZE, 0};
     case ComponentKind::ToolBar:

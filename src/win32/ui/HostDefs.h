@@ -4,8 +4,7 @@
 
 namespace km::win32::ui::detail {
 
-// Private messages of the form window, far from the program's own numbers (WM_USER range).
-constexpr UINT kTrayMessage = WM_APP + 0x101;
+// Private messages of the form window are far from the program's own numbers (WM_USER range).
 // Destroying the window is posted, so that a handler that closed the form returns first.
 constexpr UINT kDestroyMessage = WM_APP + 0x102;
 

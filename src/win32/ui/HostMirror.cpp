@@ -478,7 +478,7 @@ void FormHost::MirrorTrayIcon(TTrayIcon& tray, bool balloon) {
         return;
     }
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayMessage;
+    data.uCallbackMessage = TrayCallbackMessage;
     data.hIcon = ApplicationIcon();
     lstrcpynW(data.szTip, Widen(tray.Hint()).c_str(), ARRAYSIZE(data.szTip));
     if (balloon) {
@@ -497,10 +497,12 @@ void FormHost::MirrorForm(const Change& change) {
     switch (change.What) {
     case Prop::Caption:
         // While minimized the task bar shows the application title (see HandleSize).
-        if (!IsIconic(hwnd_) || ApplicationTitle().empty())
+        if (!applicationTitleShown_)
             SetText(hwnd_, form_.Caption());
         break;
     case Prop::Visible:
+        if (syncingVisible_)
+            break;
         if (!form_.Visible())
             ShowWindow(hwnd_, SW_HIDE);
         else if (minimized)
