@@ -248,8 +248,10 @@ TEST_F(FormTest, GameTickAndTimer2) {
 
     // Timer2 runs while the Script tools page shows and switches itself off elsewhere.
     auto& pages = Get<ui::TPageControl>("PageControl1");
+    p.Desktop.Titles = {"Keymesh", "Notepad"};
     pages.UserSelectPage(pages.IndexOf(Get<ui::TTabSheet>("ScriptToolsTabSheet")));
     EXPECT_TRUE(Get<ui::TTimer>("Timer2").Enabled());
+    EXPECT_EQ(Get<ui::TMemo>("WindowTitlesMemo").Text(), "Keymesh\r\nNotepad"); // the snapshot of opening
     Get<ui::TPageControl>("PageControl3").SetActivePage(&Get<ui::TTabSheet>("TSMouseCoordinates"));
     p.Timers.Advance(500);
     EXPECT_EQ(Get<ui::TEdit>("EditX").Text(), "10");

@@ -151,11 +151,14 @@ void TKeymeshForm::BindHandlers() {
     auto& pages = view_.Get<ui::TPageControl>("PageControl1");
     pages.OnChange = [this, &pages] {
         ShowMacro();
-        if (pages.ActivePage() && pages.ActivePage()->Name() == ScriptToolsPage)
+        if (pages.ActivePage() && pages.ActivePage()->Name() == ScriptToolsPage) {
             view_.Get<ui::TTimer>("Timer2").SetEnabled(true);
+            ListWindowTitles();
+        }
     };
     view_.Get<ui::TTabSheet>("TabSheet5").OnShow = [this] {
         view_.Get<ui::TTimer>("Timer2").SetEnabled(true);
+        ListWindowTitles();
     };
     view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
 }
@@ -300,6 +303,13 @@ void TKeymeshForm::Timer2Timer() {
         x.SetText(std::to_string(pos.X));
         y.SetText(std::to_string(pos.Y));
     }
+}
+
+void TKeymeshForm::ListWindowTitles() {
+    auto& lines = view_.Get<ui::TMemo>("WindowTitlesMemo").Lines();
+    lines.Clear();
+    for (const auto& title : ports_.Desktop.VisibleWindowTitles())
+        lines.Add(title);
 }
 
 void TKeymeshForm::ShowTestDevice(std::string_view name) {

@@ -50,6 +50,8 @@ public:
     void BufferChanged(TKyxBuffer& buffer);
     void ListView1Edited(std::size_t row, std::string& newName);
     void ShowMacro();
+    // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
+    void ListWindowTitles();
     void DebugLog(const std::string& message);
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);

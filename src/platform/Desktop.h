@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 #include "platform/Types.h"
 
 namespace km {
@@ -23,6 +24,9 @@ public:
     virtual bool IsOwnWindowActive() = 0;
     // The mouse cursor's screen position.
     virtual ScreenPoint CursorPosition() = 0;
+    // The titles (at most 120 characters each) of the visible top-level windows that have one, in the
+    // system's enumeration order.
+    virtual std::vector<std::string> VisibleWindowTitles() = 0;
 };
 
 } // namespace km

@@ -51,4 +51,21 @@ ScreenPoint Win32Desktop::CursorPosition() {
     return {point.x, point.y};
 }
 
+namespace {
+BOOL CALLBACK AddVisibleTitle(HWND hwnd, LPARAM lparam) {
+    wchar_t title[121];
+    const int length = GetWindowTextW(hwnd, title, 121);
+    if (length > 0 && (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0)
+        reinterpret_cast<std::vector<std::string>*>(lparam)->push_back(
+            WideToUtf8(std::wstring_view(title, static_cast<std::size_t>(length))));
+    return TRUE;
+}
+} // namespace
+
+std::vector<std::string> Win32Desktop::VisibleWindowTitles() {
+    std::vector<std::string> titles;
+    EnumWindows(AddVisibleTitle, reinterpret_cast<LPARAM>(&titles));
+    return titles;
+}
+
 } // namespace km::win32

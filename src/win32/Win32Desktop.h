@@ -10,6 +10,7 @@ public:
     void BringToFront(WindowHandle window) override;
     bool IsOwnWindowActive() override;
     ScreenPoint CursorPosition() override;
+    std::vector<std::string> VisibleWindowTitles() override;
 };
 
 } // namespace km::win32

@@ -103,6 +103,8 @@ public:
     bool IsOwnWindowActive() override { return OwnWindowActive; }
     ScreenPoint Cursor{10, 20};
     ScreenPoint CursorPosition() override { return Cursor; }
+    std::vector<std::string> Titles;
+    std::vector<std::string> VisibleWindowTitles() override { return Titles; }
 };
 
 class FakeRawInput : public IRawInput {
