@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "AdapterTestSupport.h"
@@ -105,6 +107,24 @@ TEST(Desktop, FindTopLevelOfClassIgnoresTheTitle) {
     EXPECT_EQ(desktop.FindTopLevelOfClass("KmFindTest"), window.Handle());
     EXPECT_EQ(desktop.FindTopLevelOfClass("KmOtherClass"), 0u);
     EXPECT_EQ(desktop.FindTopLevelOfClass(""), 0u);
+}
+
+TEST(Desktop, VisibleWindowTitlesListsShownTitledWindowsOnly) {
+    TestWindow shown(L"KmTitlesTest", L"Keymesh title test \u00e9");
+    TestWindow hidden(L"KmTitlesTest", L"Keymesh hidden title test");
+    TestWindow untitled(L"KmTitlesTest", L"");
+    TestWindow longTitle(L"KmTitlesTest", std::wstring(150, L'k').c_str());
+    ShowWindow(shown.Get(), SW_SHOWNOACTIVATE);
+    ShowWindow(untitled.Get(), SW_SHOWNOACTIVATE);
+    ShowWindow(longTitle.Get(), SW_SHOWNOACTIVATE);
+    const auto titles = Win32Desktop().VisibleWindowTitles();
+    const auto has = [&](const std::string& title) {
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    };
+    EXPECT_TRUE(has("Keymesh title test \xc3\xa9"));
+    EXPECT_FALSE(has("Keymesh hidden title test"));
+    EXPECT_FALSE(has(""));
+    EXPECT_TRUE(has(std::string(120, 'k'))); // cut at 120 characters
 }
 
 TEST(Desktop, BringToFrontShowsRestoresAndActivatesTheWindow) {
