@@ -105,13 +105,7 @@ void TStatusBar::SetPanelTextColor(int index, TColor color) {
 }
 
 void TToolButton::SetAction(TAction* action) {
-    if (action_ == action)
-        return;
-    if (action_ != nullptr)
-        action_->Unlink(*this);
-    action_ = action;
-    if (action_ != nullptr)
-        action_->Link(*this);
+    TAction::Rebind(action_, action, *this);
 }
 
 void TToolButton::UserClick() {

@@ -52,6 +52,16 @@ void TAction::Unlink(TControl& control) {
     clients_.erase(std::remove(clients_.begin(), clients_.end(), &control), clients_.end());
 }
 
+void TAction::Rebind(TAction*& slot, TAction* next, TControl& client) {
+    if (slot == next)
+        return;
+    if (slot != nullptr)
+        slot->Unlink(client);
+    slot = next;
+    if (slot != nullptr)
+        slot->Link(client);
+}
+
 TTimer::~TTimer() {
     Stop();
 }

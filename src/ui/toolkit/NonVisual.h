@@ -32,6 +32,8 @@ public:
     // Controls call these when they are bound to or released from the action.
     void Link(TControl& control);
     void Unlink(TControl& control);
+    // Moves `client` from the action in `slot` to `next` (either may be null) and stores `next` there.
+    static void Rebind(TAction*& slot, TAction* next, TControl& client);
 
 private:
     std::string caption_;

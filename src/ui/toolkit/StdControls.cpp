@@ -5,13 +5,7 @@
 namespace km::ui {
 
 void TButton::SetAction(TAction* action) {
-    if (action_ == action)
-        return;
-    if (action_ != nullptr)
-        action_->Unlink(*this);
-    action_ = action;
-    if (action_ != nullptr)
-        action_->Link(*this);
+    TAction::Rebind(action_, action, *this);
 }
 
 void TButton::UserClick() {
