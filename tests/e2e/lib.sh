@@ -238,7 +238,7 @@ got
 # they started in turn, which run with the working folder as their current directory. Wine's own
 # services (C:\windows\...) are left alone.
 e2e_cleanup() {
-    local rc=$? name pid proc cmd
+    local rc=$? name pid proc cmd leftovers=()
     for name in "${!E2E_PIDS[@]}"; do
         pid=${E2E_PIDS[$name]}
         e2e_pid_running "$pid" && kill "$pid" 2>/dev/null
@@ -250,8 +250,18 @@ e2e_cleanup() {
             cmd=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)
             case $cmd in [Cc]:\\windows\\*) continue ;; esac
             kill "${proc#/proc/}" 2>/dev/null
+            leftovers+=("${proc#/proc/}")
         done
     fi
+    # Leftovers must be gone before the next test starts: a dying Keymesh window would still be found
+    # by that test's second-start check.
+    for pid in "${leftovers[@]}"; do
+        for _ in $(seq 50); do
+            e2e_pid_running "$pid" || break
+            sleep 0.1
+        done
+        e2e_pid_running "$pid" && kill -KILL "$pid" 2>/dev/null
+    done
     for name in "${!E2E_PIDS[@]}"; do
         pid=${E2E_PIDS[$name]}
         for _ in 1 2 3 4 5 6 7 8 9 10; do
