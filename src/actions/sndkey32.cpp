@@ -6,6 +6,7 @@
 
 #include "actions/sndkey32Tables.h"
 #include "core/Errors.h"
+#include "core/StringUtils.h"
 #include "platform/Types.h"
 
 namespace km {
@@ -28,49 +29,6 @@ constexpr std::uint16_t CloseBraceKeyWord = KeyWordShift | 0xDD;
 
 constexpr std::size_t MaxGatheredName = 20;
 constexpr const char* Caption = "SendKeys";
-
-// The platform's standard integer conversion: leading blanks, an optional sign, then decimal digits
-// or hex digits after "$", "x" or "0x"; nothing may follow. Decimal values must fit 32 signed bits,
-// hex values 32 bits (0xFFFFFFFF reads as -1).
-bool ConvertInteger(std::string_view s, std::int32_t& out) {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        negative = s[i++] == '-';
-    bool hex = false;
-    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-        hex = true;
-        i += 1;
-    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
-    const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    std::uint64_t value = 0;
-    const std::size_t firstDigit = i;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-        if (value > limit)
-            return false;
-    }
-    if (i == firstDigit)
-        return false;
-    const auto bits = static_cast<std::uint32_t>(value);
-    out = static_cast<std::int32_t>(negative ? 0u - bits : bits);
-    return true;
-}
 
 // One call's walk over a text. Holds the parse state that the syntax defines: group mode and which
 // modifier slots the text has pressed.
@@ -195,10 +153,10 @@ std::size_t TSequenceWalker::BraceGroup(std::string_view text, std::size_t open)
     std::uint16_t count = 1;
     if (const std::size_t space = name.find(' '); space != std::string::npos) {
         const std::string countText = name.substr(space + 1);
-        std::int32_t value = 0;
-        if (!ConvertInteger(countText, value))
+        const auto value = StrToIntOpt(countText);
+        if (!value)
             throw Error("'" + countText + "' is not a valid integer value");
-        count = static_cast<std::uint16_t>(value); // -1 is 65535 presses: the count is 16 bits wide
+        count = static_cast<std::uint16_t>(*value); // -1 is 65535 presses: the count is 16 bits wide
         name.resize(space);
     }
 

@@ -52,7 +52,13 @@ bool ContainsText(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::optional<std::int64_t> StrToInt64Opt(std::string_view text) {
+namespace {
+struct ParsedInteger {
+    std::int64_t Value;
+    bool Hex;
+};
+
+std::optional<ParsedInteger> ParseInteger(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -88,14 +94,28 @@ std::optional<std::int64_t> StrToInt64Opt(std::string_view text) {
             return std::nullopt;
         value = -value;
     }
-    return value;
+    return ParsedInteger{value, base == 16};
+}
+} // namespace
+
+std::optional<std::int64_t> StrToInt64Opt(std::string_view text) {
+    auto parsed = ParseInteger(text);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->Value;
 }
 
 std::optional<std::int32_t> StrToIntOpt(std::string_view text) {
-    auto v = StrToInt64Opt(text);
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
+    auto parsed = ParseInteger(text);
+    if (!parsed)
         return std::nullopt;
-    return static_cast<std::int32_t>(*v);
+    const std::int64_t v = parsed->Value;
+    // Hexadecimal digits are a bit pattern: "$FFFFFFFF" is -1, as the platform's conversion reads it.
+    if (parsed->Hex && v >= -0xFFFFFFFFll && v <= 0xFFFFFFFFll)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
 }
 
 } // namespace km

@@ -16,7 +16,7 @@ bool ContainsText(std::string_view text, std::string_view part);
 
 // The platform's standard integer conversion: leading blanks skipped, optional sign, decimal digits
 // or hexadecimal digits after "$", "0x" or "x" (any case). Nothing when the text is anything else or
-// the value does not fit 32 bits.
+// the value does not fit 32 bits (hexadecimal digits: 32 unsigned bits, so "$FFFFFFFF" is -1).
 std::optional<std::int32_t> StrToIntOpt(std::string_view text);
 // The same conversion into 64 bits.
 std::optional<std::int64_t> StrToInt64Opt(std::string_view text);
