@@ -347,3 +347,15 @@ e2e_wait_active() {
         sleep 0.05
     done
 }
+
+# e2e_start_typing_setup [KEYMESH_ARGS...]: starts keylog.exe ("KeyLog", logging to keylog.txt) and
+# keymesh.exe with these arguments, waits until Keymesh has shown its window (it takes the focus then),
+# and focuses the key log: Keymesh sends no sequence while its own window is active.
+e2e_start_typing_setup() {
+    e2e_start keylog keylog.exe KeyLog keylog.txt
+    e2e_wait_window KeymeshKeyLog KeyLog
+    e2e_start keymesh keymesh.exe "$@"
+    e2e_wait_window TKeymeshForm Keymesh
+    e2e_wait_active Keymesh
+    e2e_focus KeyLog keylog.txt
+}

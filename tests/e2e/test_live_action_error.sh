@@ -6,12 +6,7 @@ e2e_init
 
 e2e_device_ids
 e2e_keymesh_config "" "Broken|81|down|SEQ|{TAB x}" "Fine|74|down|SEQ|ok"
-e2e_start keylog keylog.exe KeyLog keylog.txt
-e2e_wait_window KeymeshKeyLog KeyLog
-e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
-e2e_wait_active Keymesh
-e2e_focus KeyLog keylog.txt
+e2e_start_typing_setup
 
 e2e_type q
 e2e_wait_window '#32770' '*'

@@ -13,13 +13,7 @@ chars_after() {
 
 e2e_device_ids
 e2e_keymesh_config "" "Q|81|down|SEQ|xyz" "J|74|down|SEQ|j!j"
-e2e_start keylog keylog.exe KeyLog keylog.txt
-e2e_wait_window KeymeshKeyLog KeyLog
-e2e_start keymesh keymesh.exe DEBUG
-e2e_wait_window TKeymeshForm Keymesh
-e2e_wait_active Keymesh # shown at the end of its start-up, when it takes the focus
-# Keymesh sends no sequence while its own window is active: the key log must have the focus.
-e2e_focus KeyLog keylog.txt
+e2e_start_typing_setup DEBUG
 
 # --- Typed at a user's pace: the sequence stands exactly where the key was (the macro fires within a
 # few milliseconds of its key, well before the next key 100 ms later).

@@ -10,12 +10,7 @@ e2e_init
 e2e_device_ids
 e2e_keymesh_config "<BufferTimeout>800</BufferTimeout>" "Up|85|up|SEQ|{F5}" \
     "One|49|down|BUF|" "Two|50|down|BUF|" "Three|51|down|BUF|"
-e2e_start keylog keylog.exe KeyLog keylog.txt
-e2e_wait_window KeymeshKeyLog KeyLog
-e2e_start keymesh keymesh.exe DEBUG
-e2e_wait_window TKeymeshForm Keymesh
-e2e_wait_active Keymesh # shown at the end of its start-up, when it takes the focus
-e2e_focus KeyLog keylog.txt
+e2e_start_typing_setup DEBUG
 
 # --- Three presses of u: F5 three times, nothing of u. The b typed last shows that all of them have
 # been answered (questions come in input order) and that no further F5 is on its way.
