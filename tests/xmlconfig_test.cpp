@@ -46,7 +46,7 @@ protected:
     TGeneralSettings settings;
     TDeviceList devices;
     TMacroList macros;
-    TScriptControl script;
+    fakes::FakeScriptControl script;
 };
 
 TEST_F(XmlConfigTest, MacroValuesAndDefaults) {

@@ -25,11 +25,22 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
     view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
     BufferNotification = true;
-    AllMacrosCompiled = false;
 
     GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
     GlobalsObject->MainWindow = handle;
     GlobalsObject->OnReport = [this](const std::string& line) { AddToErrorLog(line); };
+    GlobalsObject->ScriptEngine->SetSiteWindow(handle);
+    TScriptPage::Hooks scriptHooks;
+    scriptHooks.SelectedMacro = [this] { return SelectedMacro(); };
+    scriptHooks.Fire = [](TKeyboardMacro& macro) { macro.Fire(); };
+    scriptHooks.ReportProblem = [this](const std::string& line) {
+        GlobalsObject->ReportError(line);
+        DebugLog(line);
+    };
+    scriptHooks.Caption = ApplicationTitle;
+    ScriptPage = std::make_unique<TScriptPage>(view_, *GlobalsObject->ScriptEngine, Texts, ports_.Dialogs,
+                                               std::move(scriptHooks));
+    ScriptPage->AllMacrosCompiled = false;
     LoadDefaultTexts();
     IniFileName = "keymesh.ini";
     XmlFileName = "keymesh.xml";
@@ -67,6 +78,8 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
         status.SetPanelText(0, Texts["SCNA"]);
         view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
     }
+    // The compile-errors box may show before the window does.
+    ScriptPage->CompileAllActionExecute();
     if (GlobalsObject->GameControl->IsActive())
         view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
     BindHandlers();
@@ -90,6 +103,7 @@ TKeymeshForm::~TKeymeshForm() {
             Input->DumpPendingEvents();
         Input.reset(); // the pending events and the probes
     }
+    ScriptPage.reset();
     GlobalsObject.reset(); // last: writes the diagnostic log
 }
 
@@ -161,6 +175,12 @@ void TKeymeshForm::BindHandlers() {
         ListWindowTitles();
     };
     view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
+    ScriptPage->BindHandlers();
+}
+
+TKeyboardMacro* TKeymeshForm::SelectedMacro() const {
+    auto& list = view_.Get<ui::TListBox>("MacrosLB");
+    return list.ItemIndex() >= 0 ? list.Items().Object<TKeyboardMacro>(list.ItemIndex()) : nullptr;
 }
 
 void TKeymeshForm::DebugLog(const std::string& message) {

@@ -13,6 +13,7 @@
 #include "input/uRawInput.h"
 #include "model/KbdMacro.h"
 #include "model/Settings.h"
+#include "ui/ScriptPage.h"
 
 namespace km {
 
@@ -63,12 +64,15 @@ public:
     bool MinimizeToTray = false;
     bool StartMinimized = false;
     bool BufferNotification = true;
-    bool AllMacrosCompiled = false;
     TTexts Texts;
     TDeviceList Devices; // the rows of ListView1
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
     std::unique_ptr<TInputDispatcher> Input;
+    std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
+
+    // The macro shown in the macro editor, or nullptr.
+    TKeyboardMacro* SelectedMacro() const;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }

@@ -4,6 +4,7 @@
 
 #include "actions/uBuffer.h"
 #include "gamedev/uGameDevices.h"
+#include "scripting/KeymeshApi.h"
 #include "scripting/uScriptEngine.h"
 #include "sim/FSUIPCcontrol.h"
 #include "sim/FSXcontrol.h"
@@ -20,7 +21,10 @@ TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form) : Ports(ports), Fo
     FSUIPC = std::make_unique<TFSUIPCcontrol>();
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
     GameControl = std::make_unique<TGameControl>();
-    ScriptEngine = std::make_unique<TScriptEngine>();
+    Api = std::make_unique<TKeymeshApi>(
+        ports, ports.ScriptSystem, *Buffer,
+        [this](const std::string& message, const std::string& category) { Report(message, category); });
+    ScriptEngine = std::make_unique<TScriptEngine>(ports.Scripts, *Api);
 }
 
 TKyxGlobals::~TKyxGlobals() {
@@ -28,12 +32,13 @@ TKyxGlobals::~TKyxGlobals() {
         SaveDebugLines("debug.log");
         DebugLines.reset();
     }
+    ScriptEngine.reset();
+    Api.reset();
     GameControl.reset();
     Buffer.reset();
     FSUIPC.reset();
     XPL.reset();
     FSX.reset();
-    ScriptEngine.reset();
     if (Globals == this)
         Globals = nullptr;
 }

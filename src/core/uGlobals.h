@@ -18,16 +18,18 @@ class TFSUIPCcontrol;
 class TKyxBuffer;
 class TGameControl;
 class TScriptEngine;
+class TKeymeshApi;
 
 class TKyxGlobals {
 public:
     static constexpr const char* DefaultCategories = "GEN:HOOK:FSX:FSUIPC:BUF:XPL";
     static constexpr std::size_t MaxDebugLines = 5000;
 
-    // Creates the services in the order FSX, XPL, FSUIPC, Buffer, GameControl, ScriptEngine.
+    // Creates the services in the order FSX, XPL, FSUIPC, Buffer, GameControl, the script API and
+    // ScriptEngine.
     TKyxGlobals(Platform& ports, TKeymeshForm* form);
-    // Writes "debug.log" when logging is on, then frees GameControl, Buffer, FSUIPC, XPL, FSX,
-    // ScriptEngine in that order.
+    // Writes "debug.log" when logging is on, then frees ScriptEngine and the script API (which reach
+    // every other service), GameControl, Buffer, FSUIPC, XPL, FSX in that order.
     ~TKyxGlobals();
     TKyxGlobals(const TKyxGlobals&) = delete;
     TKyxGlobals& operator=(const TKyxGlobals&) = delete;
@@ -43,6 +45,7 @@ public:
     std::string DebugCategories;
     std::unique_ptr<TGameControl> GameControl;
     std::unique_ptr<std::vector<std::string>> DebugLines; // absent while logging is off
+    std::unique_ptr<TKeymeshApi> Api;                     // what the automation object's methods do
     std::unique_ptr<TScriptEngine> ScriptEngine;
     std::function<void(const std::string&)> OnReport;
 

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/StringUtils.h"
 #include "core/uGlobals.h"
-#include "scripting/uScriptEngine.h"
+#include "platform/ScriptHost.h"
 #include "sim/FSXcontrol.h"
 
 namespace km {
@@ -167,7 +167,7 @@ void TKeyboardMacro::RunCommand() {
 
 void TKeyboardMacro::RunScript() {
     if (Compiled && ScriptControl)
-        ScriptControl->Run("Macro" + std::to_string(Id));
+        ScriptControl->Run("Macro" + std::to_string(Id), {});
 }
 
 std::string QuoteCommandPath(const std::string& command, const IFileSystem& files) {

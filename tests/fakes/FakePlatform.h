@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeScriptHost.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -187,6 +188,12 @@ public:
         Messages.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
+    std::vector<std::string> Warnings;
+    bool WarningAnswer = false; // Yes
+    bool AskWarning(const std::string& text, const std::string&) override {
+        Warnings.push_back(text);
+        return WarningAnswer;
+    }
 };
 
 // Windows-1252 restricted to Latin-1: enough to see that conversions happen at the right places.
@@ -214,9 +221,11 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeScriptHost Scripts;
+    FakeScriptSystem ScriptSystem;
 
-    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
-                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop, RawInput,
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem};
 };
 
 } // namespace km::fakes

@@ -18,6 +18,10 @@ public:
         Shown.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Shown.push_back(text); }
+    bool AskWarning(const std::string& text, const std::string&) override {
+        Shown.push_back(text);
+        return false;
+    }
 };
 
 // What the test window received.
