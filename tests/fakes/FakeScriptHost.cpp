@@ -6,7 +6,7 @@
 namespace km::fakes {
 
 void FakeScriptControl::SetLanguage(const std::string& name) {
-    if (!SameText(name, "VBScript") && !SameText(name, "JScript"))
+    if (!SameText(name, "VBScript") && !SameText(name, "JScript") && !SameText(name, "PerlScript"))
         throw km::Error("Unknown script language " + name + ".");
     if (!SameText(name, language_))
         Reset();

@@ -1,7 +1,7 @@
 #pragma once
-// A script host without a language engine: it keeps the code it is given, fails code that holds the
-// word "SyntaxError" (with the place of that word as the error's line and column) and runs procedures
-// that an added text defines, failing those whose text holds "RunError".
+// A script host without a language engine (it knows VBScript, JScript and PerlScript): it keeps the code it
+// is given, fails code that holds the word "SyntaxError" (with the place of that word as the error's line and
+// column) and runs procedures that an added text defines, failing those whose text holds "RunError".
 #include <functional>
 #include <map>
 #include <memory>
