@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "app/Services.h"
 #include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km::inputtest {
 

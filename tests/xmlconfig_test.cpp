@@ -2,7 +2,7 @@
 
 #include "fakes/FakePlatform.h"
 #include "model/XmlConfig.h"
-#include "scripting/uScriptEngine.h"
+#include "scripting/ScriptEngine.h"
 
 namespace km {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "app/Services.h"
 #include "input/MessageNames.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km {
 

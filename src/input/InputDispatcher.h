@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "input/TriggerIndex.h"
-#include "input/uRawInput.h"
+#include "model/DeviceList.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "input/uRawInput.h"
+#include "model/DeviceList.h"
 
 namespace km {
 

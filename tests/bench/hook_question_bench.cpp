@@ -3,11 +3,11 @@
 // the asked-for event the newest of the pending ones.
 #include <benchmark/benchmark.h>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "app/Services.h"
 #include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "actions/uBuffer.h"
-#include "core/CfgForm.h"
+#include "actions/KeystrokeBuffer.h"
+#include "app/MainWindow.h"
 #include "fakes/FakePlatform.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

@@ -1,4 +1,4 @@
-#include "core/Texts.h"
+#include "base/Texts.h"
 
 namespace km {
 

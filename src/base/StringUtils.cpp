@@ -1,4 +1,4 @@
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 
 #include <limits>
 

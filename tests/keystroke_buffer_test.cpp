@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/uBuffer.h"
-#include "core/uGlobals.h"
+#include "actions/KeystrokeBuffer.h"
+#include "app/Services.h"
 #include "fakes/FakePlatform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/uGlobals.h"
+#include "app/Services.h"
 #include "fakes/FakePlatform.h"
 
 namespace km {

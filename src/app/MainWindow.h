@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "app/Services.h"
 #include "input/InputDispatcher.h"
-#include "input/uRawInput.h"
-#include "model/KbdMacro.h"
+#include "model/DeviceList.h"
+#include "model/Macro.h"
 #include "model/Settings.h"
 
 namespace km {

@@ -1,4 +1,4 @@
-#include "actions/sndkey32Tables.h"
+#include "actions/SendKeysTables.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 
 namespace km {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/sndkey32.h"
-#include "actions/sndkey32Tables.h"
-#include "core/Errors.h"
+#include "actions/SendKeys.h"
+#include "actions/SendKeysTables.h"
+#include "base/Errors.h"
 #include "fakes/FakePlatform.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "input/uRawInput.h"
+#include "model/DeviceList.h"
 
-#include "core/StringUtils.h"
-#include "core/uGlobals.h"
+#include "base/StringUtils.h"
+#include "app/Services.h"
 #include "input/MessageNames.h"
 #include "platform/RawInput.h"
 

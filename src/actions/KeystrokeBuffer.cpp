@@ -1,6 +1,6 @@
-#include "actions/uBuffer.h"
+#include "actions/KeystrokeBuffer.h"
 
-#include "core/uGlobals.h"
+#include "app/Services.h"
 #include "platform/MessageQueue.h"
 
 namespace km {

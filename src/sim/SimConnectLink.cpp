@@ -1,6 +1,6 @@
-#include "sim/FSXcontrol.h"
+#include "sim/SimConnectLink.h"
 
-#include "core/uGlobals.h"
+#include "app/Services.h"
 
 namespace km {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "actions/uBuffer.h"
-#include "core/Errors.h"
-#include "core/uGlobals.h"
+#include "actions/KeystrokeBuffer.h"
+#include "base/Errors.h"
+#include "app/Services.h"
 #include "fakes/FakePlatform.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km {
 namespace {

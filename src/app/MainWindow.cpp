@@ -1,13 +1,13 @@
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
 
-#include "actions/uBuffer.h"
-#include "core/CommandLine.h"
-#include "core/StringUtils.h"
-#include "gamedev/uGameDevices.h"
+#include "actions/KeystrokeBuffer.h"
+#include "app/CommandLine.h"
+#include "base/StringUtils.h"
+#include "gamedev/GameDeviceManager.h"
 #include "model/DeviceNames.h"
-#include "scripting/uScriptEngine.h"
-#include "sim/FSXcontrol.h"
-#include "sim/uXplControl.h"
+#include "scripting/ScriptEngine.h"
+#include "sim/SimConnectLink.h"
+#include "sim/XPlaneLink.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

@@ -1,12 +1,12 @@
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
-#include "actions/sndkey32.h"
-#include "actions/uBuffer.h"
-#include "core/Errors.h"
-#include "core/StringUtils.h"
-#include "core/uGlobals.h"
-#include "scripting/uScriptEngine.h"
-#include "sim/FSXcontrol.h"
+#include "actions/SendKeys.h"
+#include "actions/KeystrokeBuffer.h"
+#include "base/Errors.h"
+#include "base/StringUtils.h"
+#include "app/Services.h"
+#include "scripting/ScriptEngine.h"
+#include "sim/SimConnectLink.h"
 
 namespace km {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 using namespace km::ui;

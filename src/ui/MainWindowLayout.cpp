@@ -1,4 +1,4 @@
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 
 #include "ui/toolkit/Toolkit.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/uRawInput.h"
+#include "model/DeviceList.h"
 
 namespace km {
 

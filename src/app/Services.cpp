@@ -1,13 +1,13 @@
-#include "core/uGlobals.h"
+#include "app/Services.h"
 
 #include <cstdio>
 
-#include "actions/uBuffer.h"
-#include "gamedev/uGameDevices.h"
-#include "scripting/uScriptEngine.h"
-#include "sim/FSUIPCcontrol.h"
-#include "sim/FSXcontrol.h"
-#include "sim/uXplControl.h"
+#include "actions/KeystrokeBuffer.h"
+#include "gamedev/GameDeviceManager.h"
+#include "scripting/ScriptEngine.h"
+#include "sim/FsuipcLink.h"
+#include "sim/SimConnectLink.h"
+#include "sim/XPlaneLink.h"
 
 namespace km {
 

@@ -1,12 +1,12 @@
 // The main window's side of the configuration: gathering the settings from the objects that hold
 // them, loading the XML (or legacy INI) file at start-up, and saving the XML file on close.
-#include "actions/uBuffer.h"
-#include "core/CfgForm.h"
-#include "core/StringUtils.h"
+#include "actions/KeystrokeBuffer.h"
+#include "app/MainWindow.h"
+#include "base/StringUtils.h"
 #include "model/IniConfig.h"
 #include "model/XmlConfig.h"
-#include "scripting/uScriptEngine.h"
-#include "sim/uXplControl.h"
+#include "scripting/ScriptEngine.h"
+#include "sim/XPlaneLink.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

@@ -1,7 +1,7 @@
 // The macro editor's display of the selected macro.
-#include "core/CfgForm.h"
-#include "core/Errors.h"
-#include "sim/FSXcontrol.h"
+#include "app/MainWindow.h"
+#include "base/Errors.h"
+#include "sim/SimConnectLink.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

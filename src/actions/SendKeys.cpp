@@ -1,12 +1,12 @@
-#include "actions/sndkey32.h"
+#include "actions/SendKeys.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "actions/sndkey32Tables.h"
-#include "core/Errors.h"
-#include "core/StringUtils.h"
+#include "actions/SendKeysTables.h"
+#include "base/Errors.h"
+#include "base/StringUtils.h"
 #include "platform/Types.h"
 
 namespace km {

@@ -1,6 +1,6 @@
-#include "core/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
 
 namespace km {
 
