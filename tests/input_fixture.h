@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Texts.h"
-#include "app/Services.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
 #include "model/Macro.h"
@@ -28,7 +28,7 @@ protected:
     static constexpr DeviceHandle KbdA = 11, KbdB = 12, MouseA = 21;
 
     fakes::FakePlatform p;
-    TKyxGlobals globals{p.Ports, nullptr};
+    TDebugLog globals{p.Debug, p.Clock, p.Files};
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "actions/KeystrokeBuffer.h"
-#include "app/Services.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 
 namespace {
@@ -33,8 +34,9 @@ protected:
     void Advance(std::uint32_t ms) { platform.Timers.Advance(ms); }
 
     km::fakes::FakePlatform platform;
-    km::TKyxGlobals globals{platform.Ports, nullptr};
-    km::TKyxBuffer& buffer = *globals.Buffer;
+    km::TDebugLog globals{platform.Debug, platform.Clock, platform.Files};
+    std::unique_ptr<km::TKyxBuffer> owned = std::make_unique<km::TKyxBuffer>(globals, platform.Timers);
+    km::TKyxBuffer& buffer = *owned;
     const long start = platform.Clock.Tick;
     std::vector<std::string> seen; // Content at each OnChange
 };
@@ -159,19 +161,20 @@ TEST_F(BufferTest, NewIntervalWhileIdleStartsNoCountdown) {
 
 TEST_F(BufferTest, DestroyingTheBufferStopsItsTimer) {
     buffer.Append("x");
-    globals.Buffer.reset();
+    owned.reset();
     EXPECT_EQ(platform.Timers.RunningCount(), 0u);
     Advance(5000); // a dangling callback would run here
 }
 
 TEST(BufferWithoutLog, WorksWithLoggingOff) {
     km::fakes::FakePlatform platform;
-    km::TKyxGlobals globals{platform.Ports, nullptr};
-    globals.Buffer->Clear();
-    globals.Buffer->SetResetInterval(100);
-    globals.Buffer->Append("x");
+    km::TDebugLog globals{platform.Debug, platform.Clock, platform.Files};
+    km::TKyxBuffer buffer(globals, platform.Timers);
+    buffer.Clear();
+    buffer.SetResetInterval(100);
+    buffer.Append("x");
     platform.Timers.Advance(100);
-    EXPECT_EQ(globals.Buffer->Content(), "");
+    EXPECT_EQ(buffer.Content(), "");
     EXPECT_FALSE(globals.DebugLines);
     EXPECT_TRUE(platform.Debug.Lines.empty());
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "actions/KeystrokeBuffer.h"
+#include <functional>
+
 #include "base/Errors.h"
-#include "app/Services.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/ScriptControlStandIn.h"
 #include "model/Macro.h"
+#include "model/MacroActions.h"
 
 namespace km {
 namespace {
@@ -148,81 +150,115 @@ TEST(QuoteCommandPath, OnlyAnExistingUnquotedPathWithABlankIsQuoted) {
         EXPECT_EQ(QuoteCommandPath(command, files), expected);
 }
 
-class FireTest : public ::testing::Test {
-protected:
-    fakes::FakePlatform p;
-    TKyxGlobals g{p.Ports, nullptr};
-    TKeyboardMacro m;
+// Records what a firing asks of the program; can be told to raise, as the real services do.
+class RecordingActions : public IMacroActions {
+public:
+    std::vector<std::string> Calls;
+    bool Fail = false;
+
+    void SendSequence(const std::string& sequence) override { Record("SEQ " + sequence); }
+    void StartProgram(const std::string& program, const std::string& arguments) override {
+        Record("CMD " + program + "|" + arguments);
+    }
+    void SendSimEvent(const std::string& eventName, std::uint32_t value) override {
+        Record("EVENT " + eventName + " " + std::to_string(value));
+    }
+    void SendSimText(const std::string& text) override { Record("TEXT " + text); }
+    void AppendKeyToBuffer(std::uint32_t keyCode) override { Record("BUF " + std::to_string(keyCode)); }
+    void RunScript(TScriptControl* control, const std::string& procedure) override {
+        Record(control == fakes::ScriptControlStandIn() ? "SCR " + procedure : "SCR on another control");
+    }
+
+private:
+    void Record(std::string call) {
+        if (Fail)
+            throw Error("refused");
+        Calls.push_back(std::move(call));
+    }
 };
 
-TEST_F(FireTest, SequenceGoesOutOnlyWhileKeymeshIsNotTheActiveWindow) {
-    m.Action = ActionSEQ;
-    m.Sequence = "ab";
-    p.Desktop.OwnWindowActive = true;
-    m.Fire();
-    EXPECT_TRUE(p.Keyboard.Injected.empty());
-
-    p.Desktop.OwnWindowActive = false;
-    m.Fire();
-    std::string typed;
-    for (const auto& key : p.Keyboard.Injected)
-        if (!(key.Flags & KeyEventKeyUp))
-            typed += static_cast<char>(key.Vk);
-    EXPECT_EQ(typed, "AB");
+// The action of each kind reaches the program's services with the macro's data, and nothing else.
+TEST(Fire, EachActionAsksForItsServiceOnly) {
+    struct Case {
+        const char* Name;
+        std::uint8_t Action;
+        std::function<void(TKeyboardMacro&)> Setup;
+        std::vector<std::string> Calls;
+    };
+    const Case cases[] = {
+        {"sequence", ActionSEQ, [](TKeyboardMacro& m) { m.Sequence = "ab{ENTER}"; }, {"SEQ ab{ENTER}"}},
+        {"command quoted",
+         ActionCMD,
+         [](TKeyboardMacro& m) { m.Command = " \"C:\\Program Files\\Tool\\tool.exe\"  -a "; },
+         {"CMD C:\\Program Files\\Tool\\tool.exe|-a"}},
+        {"command unclosed", ActionCMD, [](TKeyboardMacro& m) { m.Command = "\"C:\\unclosed -a"; }, {}},
+        {"command blank", ActionCMD, [](TKeyboardMacro& m) { m.Command = "  "; }, {}},
+        {"buffer", ActionBUF, [](TKeyboardMacro& m) { m.KeyCode = 'A'; }, {"BUF 65"}},
+        {"buffer without key", ActionBUF, [](TKeyboardMacro& m) { m.KeyCode = -1; }, {}},
+        {"script not compiled",
+         ActionSCR,
+         [](TKeyboardMacro& m) {
+             m.ScriptSource = "x";
+             m.ScriptControl = fakes::ScriptControlStandIn();
+         },
+         {}},
+        {"script blank",
+         ActionSCR,
+         [](TKeyboardMacro& m) {
+             m.ScriptSource = " ";
+             m.ScriptControl = fakes::ScriptControlStandIn();
+             m.Compiled = true;
+         },
+         {}},
+        {"simulator without text",
+         ActionSIMC,
+         [](TKeyboardMacro& m) { m.SCEvent = "GEAR_TOGGLE"; },
+         {"EVENT GEAR_TOGGLE 0"}},
+    };
+    for (const auto& c : cases) {
+        TKeyboardMacro m;
+        m.Action = c.Action;
+        c.Setup(m);
+        RecordingActions actions;
+        m.Fire(actions);
+        EXPECT_EQ(actions.Calls, c.Calls) << c.Name;
+    }
 }
 
-TEST_F(FireTest, ErrorsOfTheSenderReachTheCaller) {
-    m.Action = ActionSEQ;
-    m.Sequence = "{a x}";
-    EXPECT_THROW(m.Fire(), Error);
+TEST(Fire, ACompiledScriptRunsItsOwnProcedure) {
+    TKeyboardMacro m;
+    m.Action = ActionSCR;
+    m.ScriptSource = "x = 1";
+    m.ScriptControl = fakes::ScriptControlStandIn();
+    m.Compiled = true;
+    RecordingActions actions;
+    m.Fire(actions);
+    EXPECT_EQ(actions.Calls, std::vector<std::string>{"SCR Macro" + std::to_string(m.Id)});
 }
 
-TEST_F(FireTest, SimulatorEventAdvancesTheParameter) {
+TEST(Fire, SimulatorEventAdvancesTheParameterAndSendsTheText) {
+    TKeyboardMacro m;
+    m.Name = "Flaps";
     m.Action = ActionSIMC;
     m.SCEvent = "FLAPS_SET";
     m.SCText = true;
-    m.SetParams("1;2");
-    m.Fire();
-    EXPECT_EQ(m.SCParamIndex, 1);
-    m.Fire();
-    EXPECT_EQ(m.SCParamIndex, 0);
+    m.SetParams("1;4294967295");
+    RecordingActions actions;
+    m.Fire(actions);
+    m.Fire(actions);
+    m.Fire(actions);
+    EXPECT_EQ(actions.Calls,
+              (std::vector<std::string>{"EVENT FLAPS_SET 1", "TEXT Flaps 1", "EVENT FLAPS_SET 4294967295",
+                                        "TEXT Flaps 4294967295", "EVENT FLAPS_SET 1", "TEXT Flaps 1"}));
 }
 
-TEST_F(FireTest, CommandStartsTheProgramWithTheMainWindowAsOwner) {
-    g.MainWindow = 0x1234;
-    m.Action = ActionCMD;
-    m.Command = " \"C:\\Program Files\\Tool\\tool.exe\"  -a ";
-    m.Fire();
-    m.Command = "\"C:\\unclosed -a";
-    m.Fire();
-    m.Command = "  ";
-    m.Fire();
-    const std::vector<fakes::FakeShell::Call> expected = {
-        {0x1234, "C:\\Program Files\\Tool\\tool.exe", "-a"}};
-    EXPECT_EQ(p.Shell.Calls, expected);
-}
-
-TEST_F(FireTest, BufferMacroAppendsTheKeysCharacter) {
-    m.Action = ActionBUF;
-    m.KeyCode = 'A';
-    m.Fire();
-    EXPECT_EQ(g.Buffer->Content(), "a");
-    m.KeyCode = 0x70; // F1 gives no character: an empty text is appended
-    m.Fire();
-    EXPECT_EQ(g.Buffer->Content(), "a");
-    p.Keyboard.State[0x10] = 0x80; // shift
-    m.KeyCode = '1';
-    m.Fire();
-    EXPECT_EQ(g.Buffer->Content(), "a!");
-}
-
-TEST_F(FireTest, ErrorsOfTheActionReachTheCaller) {
-    m.Action = ActionBUF;
-    m.KeyCode = 'A';
-    p.Keyboard.FailGetState = true;
-    EXPECT_THROW(m.Fire(), Error);
-    EXPECT_EQ(g.Buffer->Content(), "");
-    EXPECT_EQ(TranslateKey(p.Keyboard, p.CodePage, 'A'), std::nullopt);
+TEST(Fire, ErrorsOfTheServicesReachTheCaller) {
+    TKeyboardMacro m;
+    m.Action = ActionSEQ;
+    m.Sequence = "a";
+    RecordingActions actions;
+    actions.Fail = true;
+    EXPECT_THROW(m.Fire(actions), Error);
 }
 
 TEST(RelinkMacros, FollowsTheDeviceAndLinksUnlinkedMacrosByExactName) {

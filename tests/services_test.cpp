@@ -1,96 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "actions/KeystrokeBuffer.h"
 #include "app/Services.h"
 #include "fakes/FakePlatform.h"
 
 namespace km {
 namespace {
 
-class GlobalsTest : public ::testing::Test {
-protected:
-    fakes::FakePlatform p;
-    TKyxGlobals g{p.Ports, nullptr};
-};
-
-TEST_F(GlobalsTest, LogLineFormatAndDebuggerOutput) {
-    p.Clock.Time = {9, 5, 7, 42};
-    p.Clock.Tick = 0xFFFFFFF6u; // shown signed
-    g.StartDebug("");
-    g.DebugLog("Hook SET", "GEN");
-    ASSERT_EQ(g.DebugLines->size(), 1u);
-    EXPECT_EQ((*g.DebugLines)[0], "09:05:07.042 (-10): Hook SET");
-    EXPECT_EQ(p.Debug.Lines, std::vector<std::string>{"KEYMESH:GEN:Hook SET"});
-}
-
-TEST_F(GlobalsTest, CategorySelectionIsACaseSensitiveSubstringTest) {
-    struct Case {
-        std::string Selected, Category;
-        bool Kept;
-    };
-    const Case cases[] = {
-        {"", "GEN", true},          {"", "HOOK", true},       {"", "BUF", true},
-        {"", "XPL", true},          {"", "GAME", false},      {"FSX", "GEN", false},
-        {"FSX", "FSX", true},       {"FSUIPC", "FSX", false}, {"FSUIPC", "FSUIPC", true},
-        {"GEN:GAME", "GAME", true}, {"gen", "GEN", false},    {"GENERAL", "GEN", true},
-    };
-    for (const auto& c : cases) {
-        fakes::FakePlatform fp;
-        TKyxGlobals globals(fp.Ports, nullptr);
-        globals.StartDebug(c.Selected);
-        globals.DebugLog("x", c.Category);
-        EXPECT_EQ(globals.DebugLines->size(), c.Kept ? 1u : 0u) << c.Selected << " / " << c.Category;
-        EXPECT_EQ(fp.Debug.Lines.size(), c.Kept ? 1u : 0u) << c.Selected << " / " << c.Category;
-    }
-}
-
-TEST_F(GlobalsTest, WithoutDebugNothingIsLoggedOrWritten) {
-    g.DebugLog("x", "GEN");
-    EXPECT_FALSE(g.DebugLines);
-    EXPECT_TRUE(p.Debug.Lines.empty());
-}
-
-TEST(GlobalsLifetime, WritesDebugLogWithCrLfAtDestruction) {
+// The services object is the log's owner: its end writes "debug.log", and the lines that services
+// write while they are freed after that are not in it.
+TEST(Services, DestructionWritesTheLogBeforeTheServicesGo) {
     fakes::FakePlatform p;
     {
         TKyxGlobals g(p.Ports, nullptr);
-        g.StartDebug("GEN");
+        EXPECT_EQ(Globals, &g);
+        g.StartDebug("GEN:BUF");
         g.DebugLog("one", "GEN");
-        g.DebugLog("two", "GEN");
+        g.Buffer->Append("x");
     }
-    EXPECT_EQ(p.Files.Files.at("debug.log"), "12:34:56.789 (100000): one\r\n12:34:56.789 (100000): two\r\n");
-    EXPECT_EQ(p.Files.Files.count("debug_full.log"), 0u);
-}
-
-TEST(GlobalsLifetime, The5001stLineWritesDebugFullAndEndsLogging) {
-    fakes::FakePlatform p;
-    {
-        TKyxGlobals g(p.Ports, nullptr);
-        g.StartDebug("");
-        for (int i = 1; i <= 5000; ++i)
-            g.DebugLog("line " + std::to_string(i), "GEN");
-        EXPECT_EQ(p.Files.Files.count("debug_full.log"), 0u);
-        g.DebugLog("line 5001", "GEN");
-        ASSERT_EQ(p.Files.Files.count("debug_full.log"), 1u);
-        EXPECT_FALSE(g.DebugLines);
-        EXPECT_EQ(g.DebugCategories, TKyxGlobals::DefaultCategories);
-        g.DebugLog("after", "GEN");
-    }
-    const std::string& full = p.Files.Files.at("debug_full.log");
-    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5001);
-    EXPECT_NE(full.find("line 5001\r\n"), std::string::npos);
-    EXPECT_EQ(full.find("after"), std::string::npos);
-    EXPECT_EQ(p.Files.Files.count("debug.log"), 0u);
-}
-
-TEST(GlobalsLifetime, ReportPrefixesTheCategory) {
-    fakes::FakePlatform p;
-    TKyxGlobals g(p.Ports, nullptr);
-    std::vector<std::string> lines;
-    g.Report("ignored before OnReport is set", "DBG");
-    g.OnReport = [&](const std::string& line) { lines.push_back(line); };
-    g.Report("hello", "DBG");
-    g.ReportError("Device X not found.");
-    EXPECT_EQ(lines, (std::vector<std::string>{"DBG:hello", "ERR:Device X not found."}));
+    EXPECT_EQ(Globals, nullptr);
+    EXPECT_EQ(p.Files.Files.at("debug.log"),
+              "12:34:56.789 (100000): one\r\n12:34:56.789 (100000): Buffer: x\r\n");
 }
 
 } // namespace

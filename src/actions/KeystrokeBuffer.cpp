@@ -1,11 +1,11 @@
 #include "actions/KeystrokeBuffer.h"
 
-#include "app/Services.h"
+#include "base/DebugLog.h"
 #include "platform/MessageQueue.h"
 
 namespace km {
 
-TKyxBuffer::TKyxBuffer(TKyxGlobals& globals, ITimers& timers) : globals_(globals), timers_(timers) {}
+TKyxBuffer::TKyxBuffer(TDebugLog& log, ITimers& timers) : log_(log), timers_(timers) {}
 
 TKyxBuffer::~TKyxBuffer() {
     StopCountdown();
@@ -18,13 +18,13 @@ void TKyxBuffer::SetContent(const std::string& text) {
     StartCountdown();
     if (changed && OnChange)
         OnChange(*this);
-    if (globals_.DebugEnabled("BUF"))
-        globals_.DebugLog("Buffer: " + content_, "BUF");
+    if (log_.DebugEnabled("BUF"))
+        log_.DebugLog("Buffer: " + content_, "BUF");
 }
 
 void TKyxBuffer::Clear() {
-    if (globals_.DebugEnabled("BUF"))
-        globals_.DebugLog("Buffer clear on Clear call.", "BUF");
+    if (log_.DebugEnabled("BUF"))
+        log_.DebugLog("Buffer clear on Clear call.", "BUF");
     SetContent("");
 }
 
@@ -38,10 +38,10 @@ void TKyxBuffer::SetResetInterval(std::int32_t interval) {
             StartCountdown();
         }
     }
-    if (globals_.DebugEnabled("BUF"))
-        globals_.DebugLog("Reset interval is " + std::to_string(interval_) + ", requested " +
-                              std::to_string(interval),
-                          "BUF");
+    if (log_.DebugEnabled("BUF"))
+        log_.DebugLog("Reset interval is " + std::to_string(interval_) + ", requested " +
+                          std::to_string(interval),
+                      "BUF");
 }
 
 void TKyxBuffer::StartCountdown() {
@@ -59,8 +59,8 @@ void TKyxBuffer::StopCountdown() {
 void TKyxBuffer::ResetTimerTimer() {
     SetContent("");
     StopCountdown();
-    if (globals_.DebugEnabled("BUF"))
-        globals_.DebugLog("Buffer clear on timeout.", "BUF");
+    if (log_.DebugEnabled("BUF"))
+        log_.DebugLog("Buffer clear on timeout.", "BUF");
 }
 
 } // namespace km

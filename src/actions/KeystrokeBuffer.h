@@ -5,13 +5,13 @@
 
 namespace km {
 
-class TKyxGlobals;
+class TDebugLog;
 class ITimers;
 
 // The keystroke buffer: text typed on a macro keyboard, forgotten after a quiet interval.
 class TKyxBuffer {
 public:
-    TKyxBuffer(TKyxGlobals& globals, ITimers& timers);
+    TKyxBuffer(TDebugLog& log, ITimers& timers);
     ~TKyxBuffer();
 
     void SetContent(const std::string& text);
@@ -28,7 +28,7 @@ private:
     void StopCountdown();
     void ResetTimerTimer();
 
-    TKyxGlobals& globals_;
+    TDebugLog& log_;
     ITimers& timers_;
     std::uint32_t timerId_ = 0; // 0 while idle
     std::int32_t interval_ = 2000;

@@ -2,6 +2,7 @@
 
 #include "actions/KeystrokeBuffer.h"
 #include "app/CommandLine.h"
+#include "app/ServiceMacroActions.h"
 #include "base/StringUtils.h"
 #include "gamedev/GameDeviceManager.h"
 #include "model/DeviceNames.h"
@@ -35,8 +36,9 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     XmlFileName = "keymesh.xml";
     ApplyCommandLine();
 
-    Input = std::make_unique<TInputDispatcher>(ports_, *GlobalsObject, Devices, Macros, Texts,
-                                               [](TKeyboardMacro& macro) { macro.Fire(); });
+    Input = std::make_unique<TInputDispatcher>(
+        ports_, *GlobalsObject, Devices, Macros, Texts,
+        [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); });
     Input->TestArea = this;
     ShowStatusFileName();
     Input->HookSet = false;

@@ -1,5 +1,6 @@
 // The macro editor's display of the selected macro.
 #include "app/MainWindow.h"
+#include "app/ServiceMacroActions.h"
 #include "base/Errors.h"
 #include "sim/SimConnectLink.h"
 #include "ui/toolkit/Toolkit.h"

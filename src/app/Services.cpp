@@ -1,8 +1,7 @@
 #include "app/Services.h"
 
-#include <cstdio>
-
 #include "actions/KeystrokeBuffer.h"
+#include "app/ServiceMacroActions.h"
 #include "gamedev/GameDeviceManager.h"
 #include "scripting/ScriptEngine.h"
 #include "sim/FsuipcLink.h"
@@ -13,7 +12,8 @@ namespace km {
 
 TKyxGlobals* Globals = nullptr;
 
-TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form) : Ports(ports), Form(form) {
+TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form)
+    : TDebugLog(ports.Debug, ports.Clock, ports.Files), Ports(ports), Form(form) {
     Globals = this;
     FSX = std::make_unique<TFSXcontrol>(*this);
     XPL = std::make_unique<TXPLcontrol>();
@@ -21,13 +21,12 @@ TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form) : Ports(ports), Fo
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
     GameControl = std::make_unique<TGameControl>();
     ScriptEngine = std::make_unique<TScriptEngine>();
+    MacroActions = std::make_unique<TServiceMacroActions>(*this);
 }
 
 TKyxGlobals::~TKyxGlobals() {
-    if (DebugLines) {
-        SaveDebugLines("debug.log");
-        DebugLines.reset();
-    }
+    FinishDebug();
+    MacroActions.reset();
     GameControl.reset();
     Buffer.reset();
     FSUIPC.reset();
@@ -36,47 +35,6 @@ TKyxGlobals::~TKyxGlobals() {
     ScriptEngine.reset();
     if (Globals == this)
         Globals = nullptr;
-}
-
-void TKyxGlobals::StartDebug(const std::string& categories) {
-    DebugCategories = categories.empty() ? DefaultCategories : categories;
-    if (!DebugLines)
-        DebugLines = std::make_unique<std::vector<std::string>>();
-}
-
-void TKyxGlobals::DebugLog(const std::string& message, std::string_view category) {
-    if (!DebugEnabled(category))
-        return;
-    Ports.Debug.Write("KEYMESH:" + std::string(category) + ":" + message);
-    // "%s (%d): %s": time of day, signed tick count, message; the category is not stored.
-    const std::int32_t tick = static_cast<std::int32_t>(Ports.Clock.TickCount());
-    DebugLines->push_back(FormatTimeOfDay(Ports.Clock.Now(), true) + " (" + std::to_string(tick) +
-                          "): " + message);
-    if (DebugLines->size() > MaxDebugLines) {
-        // The log is bounded: it goes to its own file and logging stops for the rest of the run.
-        SaveDebugLines("debug_full.log");
-        DebugLines.reset();
-    }
-}
-
-void TKyxGlobals::Report(const std::string& message, const std::string& category) {
-    if (OnReport)
-        OnReport(category + ":" + message);
-}
-
-void TKyxGlobals::SaveDebugLines(const std::string& fileName) {
-    std::string text;
-    for (const auto& line : *DebugLines)
-        text += line + "\r\n";
-    // A log that cannot be written is lost; shutdown goes on regardless.
-    Ports.Files.WriteFile(fileName, text);
-}
-
-std::string FormatTimeOfDay(const TimeOfDay& t, bool twoDigitHours) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, twoDigitHours ? "%02d:%02d:%02d.%03d" : "%d:%02d:%02d.%03d", t.Hour,
-                  t.Minute, t.Second, t.Millisecond);
-    return buffer;
 }
 
 } // namespace km

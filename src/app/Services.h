@@ -1,12 +1,12 @@
 #pragma once
 // The global services object: owner of the long-lived services, the diagnostic log and the report
-// channel to the Error log page.
-#include <functional>
+// channel to the Error log page. It is the top of the program: the layers below are handed the parts
+// they need (the log, the report channel, an interface) and never reach this object.
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "base/DebugLog.h"
+#include "base/ReportChannel.h"
 #include "platform/Platform.h"
 
 namespace km {
@@ -18,12 +18,12 @@ class TFSUIPCcontrol;
 class TKyxBuffer;
 class TGameControl;
 class TScriptEngine;
+class TServiceMacroActions;
 
-class TKyxGlobals {
+// The log and the report channel are parts of the services object, so that Globals->DebugLog(...) and
+// Globals->Report(...) read as they always did; a lower layer is handed only those parts.
+class TKyxGlobals : public TDebugLog, public TReportChannel {
 public:
-    static constexpr const char* DefaultCategories = "GEN:HOOK:FSX:FSUIPC:BUF:XPL";
-    static constexpr std::size_t MaxDebugLines = 5000;
-
     // Creates the services in the order FSX, XPL, FSUIPC, Buffer, GameControl, ScriptEngine.
     TKyxGlobals(Platform& ports, TKeymeshForm* form);
     // Writes "debug.log" when logging is on, then frees GameControl, Buffer, FSUIPC, XPL, FSX,
@@ -40,29 +40,13 @@ public:
     std::unique_ptr<TXPLcontrol> XPL;
     std::unique_ptr<TFSUIPCcontrol> FSUIPC;
     std::unique_ptr<TKyxBuffer> Buffer;
-    std::string DebugCategories;
     std::unique_ptr<TGameControl> GameControl;
-    std::unique_ptr<std::vector<std::string>> DebugLines; // absent while logging is off
     std::unique_ptr<TScriptEngine> ScriptEngine;
-    std::function<void(const std::string&)> OnReport;
-
-    void StartDebug(const std::string& categories);
-    // Cheap enough for the hook-question path: callers test it before building a line.
-    bool DebugEnabled(std::string_view category) const {
-        return DebugLines && DebugCategories.find(category) != std::string::npos;
-    }
-    void DebugLog(const std::string& message, std::string_view category);
-    void Report(const std::string& message, const std::string& category);
-    void ReportError(const std::string& message) { Report(message, "ERR"); }
-
-private:
-    void SaveDebugLines(const std::string& fileName);
+    // What a macro's firing reaches: the services above, behind the model's interface.
+    std::unique_ptr<TServiceMacroActions> MacroActions;
 };
 
 // The one services object of the running program; set while a TKyxGlobals exists.
 extern TKyxGlobals* Globals;
-
-// "hh:nn:ss.zzz" and "h:nn:ss.zzz".
-std::string FormatTimeOfDay(const TimeOfDay& t, bool twoDigitHours);
 
 } // namespace km

@@ -1,44 +1,13 @@
-#include "model/DeviceList.h"
+#include "input/RawInputDevices.h"
 
+#include "base/DebugLog.h"
 #include "base/StringUtils.h"
-#include "app/Services.h"
 #include "input/MessageNames.h"
 #include "platform/RawInput.h"
 
 namespace km {
 
-DeviceKind KindOf(const THIDKeyboard& device) {
-    if (dynamic_cast<const THIDJoystick*>(&device))
-        return DeviceKind::Game;
-    if (dynamic_cast<const THIDMouse*>(&device))
-        return DeviceKind::Mouse;
-    return DeviceKind::Keyboard;
-}
-
-THIDKeyboard* TDeviceList::Add(std::unique_ptr<THIDKeyboard> device) {
-    Rows.push_back(std::move(device));
-    return Rows.back().get();
-}
-
-THIDKeyboard* TDeviceList::Insert(std::size_t row, std::unique_ptr<THIDKeyboard> device) {
-    if (row > Rows.size())
-        row = Rows.size();
-    return Rows.insert(Rows.begin() + static_cast<std::ptrdiff_t>(row), std::move(device))->get();
-}
-
-THIDKeyboard* TDeviceList::FindByHandle(DeviceHandle handle) const {
-    int i = IndexOfHandle(handle);
-    return i < 0 ? nullptr : Rows[i].get();
-}
-
-int TDeviceList::IndexOfHandle(DeviceHandle handle) const {
-    for (std::size_t i = 0; i < Rows.size(); ++i)
-        if (Rows[i]->Handle == handle)
-            return static_cast<int>(i);
-    return -1;
-}
-
-void EnumerateDevices(IRawInput& rawInput, TDeviceList& devices, TKyxGlobals& globals) {
+void EnumerateDevices(IRawInput& rawInput, TDeviceList& devices, TDebugLog& log) {
     auto entries = rawInput.ListDevices();
     if (!entries)
         return;
@@ -52,12 +21,12 @@ void EnumerateDevices(IRawInput& rawInput, TDeviceList& devices, TKyxGlobals& gl
             continue;
         const std::string handle = std::to_string(entry.Handle);
         if (entry.Type == RimTypeKeyboard) {
-            globals.DebugLog("Found keyboard: " + handle + ": " + systemId, "GEN");
+            log.DebugLog("Found keyboard: " + handle + ": " + systemId, "GEN");
             auto device = std::make_unique<THIDKeyboard>(systemId, entry.Handle);
             device->Name = "Kbd" + std::to_string(++keyboards);
             devices.Insert(keyboardEnd++, std::move(device));
         } else if (entry.Type == RimTypeMouse) {
-            globals.DebugLog("Found mouse: " + handle + ": " + systemId, "GEN");
+            log.DebugLog("Found mouse: " + handle + ": " + systemId, "GEN");
             auto device = std::make_unique<THIDMouse>(systemId, entry.Handle);
             device->Name = "Mouse" + std::to_string(++mice);
             devices.Add(std::move(device));

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/DeviceList.h"
+#include "input/RawInputDevices.h"
 
 namespace km {
 

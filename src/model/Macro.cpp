@@ -1,12 +1,9 @@
 #include "model/Macro.h"
 
-#include "actions/SendKeys.h"
-#include "actions/KeystrokeBuffer.h"
-#include "base/Errors.h"
 #include "base/StringUtils.h"
-#include "app/Services.h"
-#include "scripting/ScriptEngine.h"
-#include "sim/SimConnectLink.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/Keyboard.h"
 
 namespace km {
 
@@ -100,36 +97,29 @@ TSimFiring TKeyboardMacro::TakeSimParam() {
     return firing;
 }
 
-void TKeyboardMacro::Fire() {
-    if (!Globals)
-        return;
-    Platform& ports = Globals->Ports;
+void TKeyboardMacro::Fire(IMacroActions& actions) {
     switch (Action) {
     case ActionSEQ:
-        // While Keymesh's own window is active the keys would land in its own fields.
-        if (!ports.Desktop.IsOwnWindowActive())
-            SendKeys(ports.Keyboard, ports.Dialogs, ports.CodePage.Utf8ToAnsi(Sequence), false);
+        actions.SendSequence(Sequence);
         break;
     case ActionSIMC: {
         const TSimFiring firing = TakeSimParam();
-        if (Globals->FSX) {
-            Globals->FSX->SendEvent(SCEvent, firing.Value);
-            if (SCText)
-                Globals->FSX->SendText(firing.Text);
-        }
+        actions.SendSimEvent(SCEvent, firing.Value);
+        if (SCText)
+            actions.SendSimText(firing.Text);
         break;
     }
     case ActionCMD:
         if (!Trim(Command).empty())
-            RunCommand();
+            RunCommand(actions);
         break;
     case ActionSCR:
         if (!Trim(ScriptSource).empty())
-            RunScript();
+            RunScript(actions);
         break;
     case ActionBUF:
-        if (KeyCode >= 0 && Globals->Buffer)
-            Globals->Buffer->Append(KeyChar(static_cast<std::uint32_t>(KeyCode)));
+        if (KeyCode >= 0)
+            actions.AppendKeyToBuffer(static_cast<std::uint32_t>(KeyCode));
         break;
     default:
         break;
@@ -158,16 +148,14 @@ std::optional<TCommandParts> SplitCommand(const std::string& command) {
     return parts;
 }
 
-void TKeyboardMacro::RunCommand() {
-    if (!Globals)
-        return;
+void TKeyboardMacro::RunCommand(IMacroActions& actions) {
     if (auto parts = SplitCommand(Command))
-        Globals->Ports.Shell.Open(Globals->MainWindow, parts->Program, parts->Arguments);
+        actions.StartProgram(parts->Program, parts->Arguments);
 }
 
-void TKeyboardMacro::RunScript() {
+void TKeyboardMacro::RunScript(IMacroActions& actions) {
     if (Compiled && ScriptControl)
-        ScriptControl->Run("Macro" + std::to_string(Id));
+        actions.RunScript(ScriptControl, "Macro" + std::to_string(Id));
 }
 
 std::string QuoteCommandPath(const std::string& command, const IFileSystem& files) {
@@ -188,15 +176,6 @@ std::optional<std::string> TranslateKey(IKeyboard& keyboard, ICodePage& codePage
     if (count != 1 && count != 2)
         return std::string();
     return codePage.AnsiToUtf8(out.substr(0, static_cast<std::size_t>(count)));
-}
-
-std::string KeyChar(std::uint32_t code) {
-    if (!Globals)
-        return std::string();
-    auto text = TranslateKey(Globals->Ports.Keyboard, Globals->Ports.CodePage, code);
-    if (!text)
-        throw Error("The keyboard state cannot be read.");
-    return *text;
 }
 
 void RelinkMacros(THIDKeyboard& device, TMacroList& macros) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/DeviceList.h"
+#include "model/MacroActions.h"
 
 namespace km {
 
@@ -90,10 +91,10 @@ public:
     // low 32 bits of the others are kept.
     void SetParams(const std::string& text);
     std::int32_t ParamCount() const { return static_cast<std::int32_t>(SCParamValues.size()); }
-    // Carries out the action through the services of Globals. Errors are raised to the caller.
-    void Fire();
-    void RunCommand();
-    void RunScript();
+    // Carries out the action through `actions`. Errors are raised to the caller.
+    void Fire(IMacroActions& actions);
+    void RunCommand(IMacroActions& actions);
+    void RunScript(IMacroActions& actions);
     // The parameter and text of the next SIMC firing; moves the rotation on by one.
     TSimFiring TakeSimParam();
 
@@ -112,10 +113,8 @@ public:
     TKeyboardMacro& operator[](std::size_t i) const { return *Items[i]; }
 };
 
-// Characters that the key gives under the current keyboard state of Globals' keyboard; raises
-// km::Error when the state cannot be read.
-std::string KeyChar(std::uint32_t code);
-// The same translation, nothing when the keyboard state cannot be read. The result is UTF-8.
+// Characters that the key gives under the current keyboard state, nothing when the keyboard state
+// cannot be read. The result is UTF-8.
 std::optional<std::string> TranslateKey(IKeyboard& keyboard, ICodePage& codePage, std::uint32_t code);
 
 // Splits a command into program and arguments; nothing when there is nothing to start (empty command,

@@ -5,13 +5,13 @@
 
 namespace km {
 
-class TKyxGlobals;
+class TDebugLog;
 
 // The SimConnect link. Until the simulator link is built, the library is never available and every
 // request fails quietly, as the link does whenever it is not connected.
 class TFSXcontrol {
 public:
-    explicit TFSXcontrol(TKyxGlobals& globals) : globals_(globals) {}
+    explicit TFSXcontrol(TDebugLog& log) : log_(log) {}
 
     bool Init() { return false; } // loads the library; true when Available
     bool Available() const { return false; }
@@ -21,7 +21,7 @@ public:
     std::function<void()> OnQuit;
 
 private:
-    TKyxGlobals& globals_;
+    TDebugLog& log_;
 };
 
 } // namespace km

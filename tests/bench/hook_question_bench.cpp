@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/Texts.h"
-#include "app/Services.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
 #include "model/Macro.h"
@@ -29,7 +29,7 @@ struct Setup {
     NullQueue queue;
     Platform ports{fake.Clock,    fake.Debug, fake.Files,    queue,      fake.Timers,  fake.Desktop,
                    fake.RawInput, fake.Hook,  fake.Keyboard, fake.Shell, fake.Dialogs, fake.CodePage};
-    TKyxGlobals globals{ports, nullptr};
+    TDebugLog globals{fake.Debug, fake.Clock, fake.Files};
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;
