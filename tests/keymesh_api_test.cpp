@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "actions/uBuffer.h"
-#include "core/Errors.h"
-#include "core/uGlobals.h"
+#include "actions/KeystrokeBuffer.h"
+#include "base/Errors.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 #include "scripting/KeymeshApi.h"
 
@@ -36,9 +36,10 @@ struct FakeGame : IScriptGameDevices {
 
 struct ApiTest : ::testing::Test {
     fakes::FakePlatform p;
-    TKyxGlobals globals{p.Ports, nullptr};
+    TDebugLog log{p.Debug, p.Clock, p.Files};
+    TKyxBuffer buffer{log, p.Timers};
     std::vector<std::string> reports;
-    TKeymeshApi api{p.Ports, p.ScriptSystem, *globals.Buffer,
+    TKeymeshApi api{p.Ports, p.ScriptSystem, buffer,
                     [this](const std::string& m, const std::string& c) { reports.push_back(c + ":" + m); }};
     FakeGame game;
 };

@@ -1,12 +1,12 @@
 // The script engine over a fake host: settings, procedure texts, resets, and the time limit of runs.
 #include <gtest/gtest.h>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "fakes/FakePlatform.h"
 #include "platform/ScriptDeadline.h"
 #include "scripting/KeymeshApi.h"
 #include "scripting/ProcedureText.h"
-#include "scripting/uScriptEngine.h"
+#include "scripting/ScriptEngine.h"
 
 namespace km {
 namespace {

@@ -2,9 +2,10 @@
 // headless against the fakes (the fake script host fails code that holds "SyntaxError").
 #include <gtest/gtest.h>
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
+#include "app/ServiceMacroActions.h"
 #include "fakes/FakePlatform.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -54,7 +55,7 @@ TEST_F(ScriptPageTest, StartUpCompilesEveryScriptMacroIntoTheRunControl) {
     EXPECT_FALSE(Panel1Red());
     EXPECT_TRUE(p.Dialogs.Messages.empty());
     EXPECT_FALSE(engine().IsCompiling);
-    macro(1).Fire();
+    macro(1).Fire(*form->GlobalsObject->MacroActions);
     EXPECT_EQ(run().Runs.back(), "Macro" + std::to_string(macro(1).Id) + "()");
 }
 
@@ -70,9 +71,9 @@ TEST_F(ScriptPageTest, AMacroThatFailsIsListedAndTheOthersStillRun) {
               "Keymesh for FS: There were errors during compilation.\rCompilation log:\r"
               "Compiling routines...\r\nCompiling macro Good...\r\nCompiling macro Bad...\r\n"
               "Error during compilation: Syntax error.\r\n");
-    macro(0).Fire();
+    macro(0).Fire(*form->GlobalsObject->MacroActions);
     EXPECT_EQ(run().Runs.size(), 1u);
-    macro(1).Fire(); // not compiled: nothing runs
+    macro(1).Fire(*form->GlobalsObject->MacroActions); // not compiled: nothing runs
     EXPECT_EQ(run().Runs.size(), 1u);
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "actions/sndkey32.h"
-#include "actions/uBuffer.h"
-#include "core/Errors.h"
+#include "actions/SendKeys.h"
+#include "actions/KeystrokeBuffer.h"
+#include "base/Errors.h"
 
 namespace km {
 

@@ -1,6 +1,6 @@
 #include "scripting/ProcedureText.h"
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 
 namespace km {
 

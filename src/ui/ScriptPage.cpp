@@ -1,7 +1,7 @@
 #include "ui/ScriptPage.h"
 
-#include "core/Errors.h"
-#include "core/StringUtils.h"
+#include "base/Errors.h"
+#include "base/StringUtils.h"
 #include "scripting/ProcedureText.h"
 #include "ui/toolkit/Toolkit.h"
 

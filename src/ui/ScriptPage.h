@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Texts.h"
-#include "model/KbdMacro.h"
+#include "base/Texts.h"
+#include "model/Macro.h"
 #include "platform/Dialogs.h"
-#include "scripting/uScriptEngine.h"
+#include "scripting/ScriptEngine.h"
 
 namespace km {
 

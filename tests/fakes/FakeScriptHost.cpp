@@ -1,7 +1,7 @@
 #include "fakes/FakeScriptHost.h"
 
-#include "core/Errors.h"
-#include "core/StringUtils.h"
+#include "base/Errors.h"
+#include "base/StringUtils.h"
 
 namespace km::fakes {
 

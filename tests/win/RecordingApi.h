@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "platform/KeymeshApi.h"
 
 namespace km::test {

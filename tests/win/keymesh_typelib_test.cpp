@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Keymesh_h.h"
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "win/RecordingApi.h"
 #include "win32/script/KeymeshIntf.h"
 

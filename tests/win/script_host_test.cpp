@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "win/RecordingApi.h"
 #include "win32/script/Win32ScriptHost.h"
 

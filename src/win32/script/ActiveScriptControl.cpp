@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "win32/TextConversion.h"
 #include "win32/script/ScriptSite.h"
 #include "win32/script/VbScriptErrors.h"

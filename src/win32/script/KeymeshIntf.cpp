@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "win32/TextConversion.h"
 #include "win32/script/ScriptWatch.h"
 
