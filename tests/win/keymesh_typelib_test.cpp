@@ -121,8 +121,9 @@ TEST_F(TypeLibrary, EveryMethodHasItsSlotIdNameParametersAndTypes) {
     ASSERT_EQ(library->GetTypeInfoOfGuid(IID_IKeymeshIntf, &dispatch), S_OK);
     ITypeInfo* vtable = dispatch;
     HREFTYPE ref = 0;
-    if (SUCCEEDED(dispatch->GetRefTypeOfImplType(-1, &ref)))
+    if (SUCCEEDED(dispatch->GetRefTypeOfImplType(-1, &ref))) {
         ASSERT_EQ(dispatch->GetRefTypeInfo(ref, &vtable), S_OK);
+    }
     TYPEATTR* attr = nullptr;
     vtable->GetTypeAttr(&attr);
     EXPECT_EQ(attr->typekind, TKIND_INTERFACE);

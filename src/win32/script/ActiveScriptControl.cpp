@@ -1,6 +1,7 @@
 #include "win32/script/ActiveScriptControl.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "base/Errors.h"
 #include "win32/TextConversion.h"
@@ -38,6 +39,15 @@ std::string Describe(EXCEPINFO& info, HRESULT hr, bool compiling) {
     HRESULT code = info.scode ? info.scode : hr;
     if (info.scode == 0 && info.wCode != 0)
         code = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode);
+    // Wine's engines report some run-time errors with the dispatch error they stand for.
+    const std::pair<HRESULT, unsigned> dispatchErrors[] = {
+        {DISP_E_DIVBYZERO, 11},         {DISP_E_OVERFLOW, 6},      {DISP_E_TYPEMISMATCH, 13},
+        {DISP_E_BADINDEX, 9},           {DISP_E_UNKNOWNNAME, 438}, {DISP_E_BADPARAMCOUNT, 450},
+        {DISP_E_PARAMNOTOPTIONAL, 449}, {E_OUTOFMEMORY, 7},
+    };
+    for (const auto& [dispatchError, number] : dispatchErrors)
+        if (code == dispatchError)
+            code = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number);
     if (HRESULT_FACILITY(code) == FACILITY_CONTROL)
         text = VbScriptErrorText(HRESULT_CODE(code));
     if (text.empty())

@@ -30,11 +30,12 @@ std::wstring ErrorText(const wchar_t* what, LONG code) {
     return text;
 }
 
-// Writes the default value (name null) or a named value of a key under HKCU\Software\Classes.
-LONG SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+// Writes the default value (name null) or a named value of a key under Software\Classes of `root`.
+LONG SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value,
+              HKEY root = HKEY_CURRENT_USER) {
     HKEY handle = nullptr;
-    LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, (ClassesKey + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &handle, nullptr);
+    LONG rc = RegCreateKeyExW(root, (root == HKEY_CLASSES_ROOT ? key : ClassesKey + key).c_str(), 0, nullptr,
+                              0, KEY_SET_VALUE, nullptr, &handle, nullptr);
     if (rc != ERROR_SUCCESS)
         return rc;
     rc = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -124,15 +125,24 @@ std::wstring RegisterAutomationServer(const std::wstring& exePath) {
     for (const auto& [key, value] : values)
         if (LONG rc = SetValue(key, value.first, value.second); rc != ERROR_SUCCESS)
             return ErrorText(L"The class cannot be registered", rc);
+    // Wine's COM reads classes from the machine's view only: where the per-user class stays unseen,
+    // the same keys go there too (Wine needs no rights for it; Windows never gets here).
+    CLSID seen{};
+    if (FAILED(CLSIDFromProgID(KeymeshProgId, &seen)))
+        for (const auto& [key, value] : values)
+            SetValue(key, value.first, value.second, HKEY_CLASSES_ROOT);
     return {};
 }
 
 std::wstring UnregisterAutomationServer() {
     // A library that was never registered is gone already: its result does not matter.
     UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 0, 0x0409, OwnSysKind());
-    for (const std::wstring& key : {L"CLSID\\" + GuidText(CLSID_TKeymeshIntf), std::wstring(KeymeshProgId)})
+    for (const std::wstring& key : {L"CLSID\\" + GuidText(CLSID_TKeymeshIntf), std::wstring(KeymeshProgId)}) {
         if (LONG rc = DeleteTree(key); rc != ERROR_SUCCESS)
             return ErrorText(L"The class cannot be unregistered", rc);
+        // What a registration under Wine put into the machine's view (see RegisterAutomationServer).
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+    }
     return {};
 }
 
