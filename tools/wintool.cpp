@@ -121,23 +121,24 @@ private:
 
 constexpr std::size_t kTextChars = 1024;
 
+struct DescendantSearch {
+    const wchar_t* ClassName;
+    bool VisibleOnly;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK AddDescendant(HWND child, LPARAM param) {
+    auto& search = *reinterpret_cast<DescendantSearch*>(param);
+    wchar_t name[64] = L"";
+    GetClassNameW(child, name, 64);
+    if (lstrcmpiW(name, search.ClassName) == 0 && (!search.VisibleOnly || IsWindowVisible(child)))
+        search.Found.push_back(child);
+    return TRUE;
+}
+
 std::vector<HWND> Descendants(HWND window, const wchar_t* className, bool visibleOnly) {
-    struct Search {
-        const wchar_t* ClassName;
-        bool VisibleOnly;
-        std::vector<HWND> Found;
-    } search{className, visibleOnly, {}};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            wchar_t name[64] = L"";
-            GetClassNameW(child, name, 64);
-            if (lstrcmpiW(name, s.ClassName) == 0 && (!s.VisibleOnly || IsWindowVisible(child)))
-                s.Found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DescendantSearch search{className, visibleOnly, {}};
+    EnumChildWindows(window, AddDescendant, reinterpret_cast<LPARAM>(&search));
     return search.Found;
 }
 

@@ -79,7 +79,8 @@ def convert(source):
                     items[-1] += " " + line.strip()
             for i, item in enumerate(items):
                 space = r"\sa120" if i == len(items) - 1 else r"\sa40"
-                mark = "%d." % (i + 1) if numbered else r"\bullet"
+                # The blank ends the control word: "\\sa40" followed by "1." would read as "\\sa401".
+                mark = " %d." % (i + 1) if numbered else r"\bullet"
                 out.append(r"\pard\fi-240\li480\tx480" + space + mark + r"\tab " + inline(item) + r"\par" + "\n")
         else:
             out.append(r"\pard\sa120 " + inline(" ".join(line.strip() for line in lines)) + r"\par" + "\n")

@@ -123,7 +123,7 @@ void BuildActionPages(TGroupBox& box) {
     // One row per action: its radio button, then what the action needs.
     auto& predefined = Sheet(pages, "PredefinedActionTS", "Predefined");
     // The radio buttons' column holds the longest translation of their captions.
-    constexpr int kRadioWidth = 250;
+    constexpr int kRadioWidth = 270;
     constexpr int kField = 8 + kRadioWidth + 4;
     Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 10, kRadioWidth,
                             kCheckHeight);
@@ -155,7 +155,8 @@ void BuildActionPages(TGroupBox& box) {
 void BuildMacrosPage(TForm& form, TPageControl& pages) {
     auto& sheet = Sheet(pages, "TabSheet2", "Macros");
 
-    auto& left = Aligned<TPanel>(sheet, "MacrosPanel", TAlign::Left, 190, {8, 8, 0, 8});
+    // Wide enough for the longest translation of the three tool buttons.
+    auto& left = Aligned<TPanel>(sheet, "MacrosPanel", TAlign::Left, 220, {8, 8, 0, 8});
     auto& tools = Aligned<TToolBar>(left, "ActionToolBar1", TAlign::Top, 26);
     tools.AddButton(form.Get<TAction>("NewMacroAction"));
     tools.AddButton(form.Get<TAction>("DeleteMacroAction"));
@@ -311,7 +312,8 @@ void BuildMainForm(TForm& form) {
     tools.AddButton(form.Get<TAction>("CompileAllAction"));
 
     auto& status = form.Add<TStatusBar>("StatusBar");
-    for (int width : {150, 130, 180, 0})
+    // The connection and library states in their longest translation.
+    for (int width : {180, 130, 215, 0})
         status.AddPanel(width);
 
     auto& pages = Aligned<TPageControl>(form, "PageControl1", TAlign::Client, 0, {4, 4, 4, 4});
