@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/Texts.h"
+#include "base/Texts.h"
 #include "ui/LanguageMaps.h"
 #include "ui/LanguageValue.h"
 

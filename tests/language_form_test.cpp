@@ -2,9 +2,9 @@
 // message dialog.
 #include <gtest/gtest.h>
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
 #include "fakes/FakePlatform.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

@@ -1,12 +1,12 @@
 // Language files: decoding their values, the text tables and the captions they replace.
 #include <gtest/gtest.h>
 
-#include "core/Texts.h"
+#include "base/Texts.h"
 #include "fakes/FakePlatform.h"
 #include "ui/LanguageMaps.h"
 #include "ui/LanguageValue.h"
 #include "ui/Localizer.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km::ui {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/LocalizedMessageDlg.h"
-#include "core/Texts.h"
+#include "base/LocalizedMessageDlg.h"
+#include "base/Texts.h"
 
 namespace km::ui {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Texts.h"
+#include "base/Texts.h"
 #include "model/IniFile.h"
 #include "platform/FileSystem.h"
 #include "ui/LanguageMaps.h"
