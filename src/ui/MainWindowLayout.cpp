@@ -104,7 +104,8 @@ void CompileBar(TControl& parent, const std::string& prefix, std::string compile
     }
     Place<TImage>(bar, std::move(ok), left + 6, 8, 16, 16).SetPicture(TPicture::Ok);
     Place<TImage>(bar, std::move(err), left + 6, 8, 16, 16).SetPicture(TPicture::Error);
-    Label(bar, std::move(status), "", left + 28, 9, 150);
+    // "Not compiled" in its longest translation, clear of the caret position at the smallest size.
+    Label(bar, std::move(status), "", left + 28, 9, 120);
     PinRight(Label(bar, std::move(caret), "1:1", 0, 9, 60), 0);
 }
 
