@@ -113,9 +113,11 @@ TEST_F(ScriptPageTest, CompileMacroWithoutRoutinesAsksAndCancelChangesNothing) {
     Get<ui::TRichEdit>("RoutinesEdit").UserSetText("Sub R\r\nEnd Sub");
     Get<ui::TRichEdit>("MacroScriptRichEdit").UserSetText("y");
     const auto runCode = run().Code;
+    p.Dialogs.MessageDialogAnswer = MessageButton::Cancel;
     Get<ui::TButton>("CheckMacroScriptB").UserClick();
-    EXPECT_EQ(p.Dialogs.Warnings,
-              std::vector<std::string>{"Routines not compiled, compile macro without routines?"});
+    ASSERT_EQ(p.Dialogs.MessageDialogs.size(), 1u);
+    EXPECT_EQ(p.Dialogs.MessageDialogs[0].Text, "Routines not compiled, compile macro without routines?");
+    EXPECT_EQ(p.Dialogs.MessageDialogs[0].Kind, MessageKind::Warning);
     EXPECT_FALSE(macro(0).Compiled);
     EXPECT_EQ(run().Code, runCode);
     EXPECT_TRUE(p.Dialogs.Messages.empty());

@@ -81,6 +81,8 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     ShowMacro();
     ScriptPage->ApplyStoredSettings(s.ScriptLanguage, s.ProcBegin, s.ProcEnd, s.ScriptTimeout,
                                     s.AllowScriptGUI);
+    if (!LanguageName.empty())
+        ApplyLanguage(LanguageName);
 }
 
 void TKeymeshForm::ShowSettings() {

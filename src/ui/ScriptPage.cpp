@@ -209,7 +209,7 @@ bool TScriptPage::CompileMacroScript(TKeyboardMacro& macro) {
         engine_.PrepareCheckControl();
         if (engine_.RoutinesCompiled) {
             engine_.CheckControl().AddCode(engine_.Routines);
-        } else if (!dialogs_.AskWarning(texts_["CompileNoRoutines"], hooks_.Caption)) {
+        } else if (!hooks_.ConfirmWarning(texts_["CompileNoRoutines"])) {
             return true;
         }
         engine_.CheckControl().AddCode(text);

@@ -22,10 +22,11 @@ class TLabel;
 class TScriptPage {
 public:
     struct Hooks {
-        std::function<TKeyboardMacro*()> SelectedMacro;        // the macro in the editor, or nullptr
-        std::function<void(TKeyboardMacro&)> Fire;             // fires a macro (errors raised)
-        std::function<void(const std::string&)> ReportProblem; // a line for the Error log page
-        std::string Caption;                                   // of the message boxes
+        std::function<TKeyboardMacro*()> SelectedMacro;         // the macro in the editor, or nullptr
+        std::function<void(TKeyboardMacro&)> Fire;              // fires a macro (errors raised)
+        std::function<void(const std::string&)> ReportProblem;  // a line for the Error log page
+        std::string Caption;                                    // of the message boxes
+        std::function<bool(const std::string&)> ConfirmWarning; // Yes and Cancel; true for Yes
     };
 
     TScriptPage(ui::TForm& view, TScriptEngine& engine, const TTexts& texts, IDialogs& dialogs, Hooks hooks);

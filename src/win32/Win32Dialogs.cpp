@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "win32/TextConversion.h"
+#include "win32/Win32MessageDialog.h"
 
 namespace km::win32 {
 
@@ -14,10 +15,8 @@ void Win32Dialogs::ShowError(const std::string& text) {
     MessageBoxW(reinterpret_cast<HWND>(owner_), Utf8ToWide(text).c_str(), L"Keymesh", MB_OK | MB_ICONERROR);
 }
 
-bool Win32Dialogs::AskWarning(const std::string& text, const std::string& caption) {
-    // The system box has no Yes-and-Cancel pair: No stands for Cancel, and only Yes goes on.
-    return MessageBoxW(reinterpret_cast<HWND>(owner_), Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(),
-                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+MessageButton Win32Dialogs::ShowMessageDialog(const MessageDialogRequest& request) {
+    return RunMessageDialog(reinterpret_cast<HWND>(owner_), request);
 }
 
 } // namespace km::win32

@@ -11,7 +11,7 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void ShowError(const std::string& text) override;
-    bool AskWarning(const std::string& text, const std::string& caption) override;
+    MessageButton ShowMessageDialog(const MessageDialogRequest& request) override;
 
 private:
     WindowHandle owner_ = 0;

@@ -188,11 +188,12 @@ public:
         Messages.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
-    std::vector<std::string> Warnings;
-    bool WarningAnswer = false; // Yes
-    bool AskWarning(const std::string& text, const std::string&) override {
-        Warnings.push_back(text);
-        return WarningAnswer;
+    // Every message dialog shown; each answers MessageDialogAnswer, or its default button when unset.
+    std::vector<MessageDialogRequest> MessageDialogs;
+    std::optional<MessageButton> MessageDialogAnswer;
+    MessageButton ShowMessageDialog(const MessageDialogRequest& request) override {
+        MessageDialogs.push_back(request);
+        return MessageDialogAnswer.value_or(request.Default);
     }
 };
 

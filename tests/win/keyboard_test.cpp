@@ -18,9 +18,9 @@ public:
         Shown.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Shown.push_back(text); }
-    bool AskWarning(const std::string& text, const std::string&) override {
-        Shown.push_back(text);
-        return false;
+    km::MessageButton ShowMessageDialog(const km::MessageDialogRequest& request) override {
+        Shown.push_back(request.Text);
+        return request.Default;
     }
 };
 
