@@ -21,4 +21,7 @@ std::optional<std::int32_t> StrToIntOpt(std::string_view text);
 // The same conversion into 64 bits.
 std::optional<std::int64_t> StrToInt64Opt(std::string_view text);
 
+// Appends the UTF-8 bytes of one code point (callers pass valid scalar values).
+void AppendUtf8(std::string& out, char32_t code);
+
 } // namespace km

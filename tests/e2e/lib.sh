@@ -318,15 +318,15 @@ e2e_xml_flat() {
 # given as NAME|KEYCODE|DIRECTION|ACTION|SEQUENCE (down or up; SEQ, BUF, ...).
 e2e_keymesh_config() {
     [ -n "${E2E_KEYBOARD_ID:-}" ] || e2e_fail "e2e_keymesh_config: call e2e_device_ids first"
-    local general=$1 spec name code direction action sequence
+    local general=$1 entry name code direction action sequence
     shift
     {
         echo '<?xml version="1.0" encoding="UTF-8"?>'
         echo "<Config><General>$general</General>"
         echo "<Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_text "$E2E_KEYBOARD_ID")</SystemID></Keyboard></Devices>"
         echo "<Macros>"
-        for spec in "$@"; do
-            IFS='|' read -r name code direction action sequence <<<"$spec"
+        for entry in "$@"; do
+            IFS='|' read -r name code direction action sequence <<<"$entry"
             echo "<Macro><Device>Pad</Device><Name>$(e2e_xml_text "$name")</Name><KeyCode>$code</KeyCode>"
             # An SCR macro's text is its script.
             local field=Sequence
