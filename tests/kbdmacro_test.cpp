@@ -171,10 +171,18 @@ TEST_F(FireTest, SequenceGoesOutOnlyWhileKeymeshIsNotTheActiveWindow) {
     EXPECT_EQ(typed, "AB");
 }
 
-TEST_F(FireTest, ErrorsOfTheSenderReachTheCaller) {
+TEST_F(FireTest, ErrorsOfTheSenderReachTheCallerInUtf8) {
     m.Action = ActionSEQ;
     m.Sequence = "{a x}";
     EXPECT_THROW(m.Fire(), Error);
+    // The sender walks the ANSI bytes; the message must show "é", not its ANSI byte.
+    m.Sequence = "{TAB 3\xC3\xA9}";
+    try {
+        m.Fire();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "'3\xC3\xA9' is not a valid integer value");
+    }
 }
 
 TEST_F(FireTest, SimulatorEventAdvancesTheParameter) {

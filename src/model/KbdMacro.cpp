@@ -108,7 +108,7 @@ void TKeyboardMacro::Fire() {
     case ActionSEQ:
         // While Keymesh's own window is active the keys would land in its own fields.
         if (!ports.Desktop.IsOwnWindowActive())
-            SendKeys(ports.Keyboard, ports.Dialogs, ports.CodePage.Utf8ToAnsi(Sequence), false);
+            SendKeysUtf8(ports.Keyboard, ports.Dialogs, ports.CodePage, Sequence, false);
         break;
     case ActionSIMC: {
         const TSimFiring firing = TakeSimParam();
