@@ -348,6 +348,8 @@ TEST_F(XmlConfigTest, DocumentEncodings) {
          "The document cannot be read as 'windows-1250' (code page 1250)"},
         {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-klingon\"?>" + macro + "\xE9" + end,
          "Unknown encoding 'x-klingon'"},
+        {"ANSI before the damage of a damaged document", macro + "\xE9</Name></Macro><Macro>",
+         "Invalid UTF-8 byte sequence at line 1, column 33"},
         {"overlong form", macro + "\xC0\xA9" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
         {"surrogate", macro + "\xED\xA0\x80" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
         {"beyond U+10FFFF", macro + "\xF4\x90\x80\x80" + end,

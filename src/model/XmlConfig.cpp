@@ -330,13 +330,6 @@ std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TD
     const auto result =
         doc.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
                         decoded.Converted ? pugi::encoding_utf8 : pugi::encoding_auto);
-    // The parser passes bytes that are not UTF-8 through unchanged where a standard parser rejects the
-    // document (a file saved in the ANSI code page under a UTF-8 declaration): the strings would not be
-    // UTF-8, and neither would the file written at the next close. Nothing of such a file is applied.
-    if (result && result.encoding == pugi::encoding_utf8)
-        if (auto at = FirstInvalidUtf8(document))
-            return ErrorAt("Invalid UTF-8 byte sequence", *at, document);
-
     // A document that is not well-formed still gives what was read before the damage: the settings and
     // macros whose elements were complete. Devices keep their default names then.
     std::optional<std::size_t> damage;
@@ -345,6 +338,13 @@ std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TD
         if (result.encoding != pugi::encoding_utf8)
             return ErrorAt(result.description(), *damage, document); // offsets would not fit the bytes
     }
+    // The parser passes bytes that are not UTF-8 through unchanged where a standard parser rejects the
+    // document (a file saved in the ANSI code page under a UTF-8 declaration): the strings would not be
+    // UTF-8, and neither would the file written at the next close. Nothing of such a file is applied;
+    // in a damaged one, such bytes before the damage are the first fault a standard parser meets.
+    if (result.encoding == pugi::encoding_utf8)
+        if (auto at = FirstInvalidUtf8(document.substr(0, damage.value_or(document.size()))))
+            return ErrorAt("Invalid UTF-8 byte sequence", *at, document);
     const auto complete = [&](const pugi::xml_node& element) {
         return !damage || ClosedBefore(element, document, *damage);
     };

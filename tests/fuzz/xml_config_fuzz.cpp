@@ -32,17 +32,15 @@ struct Run {
     }
 };
 
-// Every field of a macro that the file keeps, and the device it is linked to. The file holds no key
-// code or button for a mouse macro and no negative one (none of them takes part in matching a trigger),
-// so those read back as "none".
+// Every field of a macro that the file keeps. The file holds no key code or button for a mouse macro
+// and no negative one (none of them takes part in matching a trigger), so those read back as "none".
 std::string Describe(const km::TKeyboardMacro& m) {
     const bool mouse = m.MouseEvent != 0;
     const std::string key = mouse || m.KeyCode < 0 ? "-" : std::to_string(m.KeyCode);
     const std::string button = mouse || m.ButtonIndex < 0 ? "-" : std::to_string(m.ButtonIndex);
-    return m.DeviceName + "@" + (m.Device ? m.Device->SystemID : "-") + "|" + m.Name + "|" + key + "|" +
-           button + "|" + std::to_string(m.MouseEvent) + "|" + std::to_string(m.Direction) + "|" +
-           std::to_string(m.Action) + "|" + m.Sequence + "|" + m.SCEvent + "|" + m.ScriptSource + "|" +
-           std::to_string(m.SCText) + "|" + m.SCParams + "|" + m.Command;
+    return m.DeviceName + "|" + m.Name + "|" + key + "|" + button + "|" + std::to_string(m.MouseEvent) + "|" +
+           std::to_string(m.Direction) + "|" + std::to_string(m.Action) + "|" + m.Sequence + "|" + m.SCEvent +
+           "|" + m.ScriptSource + "|" + std::to_string(m.SCText) + "|" + m.SCParams + "|" + m.Command;
 }
 
 std::string DescribeDevices(const km::TDeviceList& devices) {
@@ -82,9 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (second.macros.Count() != first.macros.Count())
         Fail("the number of macros", std::to_string(first.macros.Count()),
              std::to_string(second.macros.Count()));
-    for (std::size_t i = 0; i < first.macros.Count(); ++i)
-        if (Describe(second.macros[i]) != Describe(first.macros[i]))
-            Fail("a macro", Describe(first.macros[i]), Describe(second.macros[i]));
+    for (std::size_t i = 0; i < first.macros.Count(); ++i) {
+        const km::TKeyboardMacro &before = first.macros[i], &after = second.macros[i];
+        if (Describe(after) != Describe(before))
+            Fail("a macro", Describe(before), Describe(after));
+        // A macro is linked only to the device bearing its device name. The save never loses or moves a
+        // link; it may add one: it stores every device present, so a macro that names one by its
+        // default name is linked at the next load, though the first file had no element for it.
+        const std::string linkedBefore = before.Device ? before.Device->SystemID : "-";
+        const std::string linkedAfter = after.Device ? after.Device->SystemID : "-";
+        if (after.Device && after.Device->Name != after.DeviceName)
+            Fail("a macro's link", after.DeviceName, after.Device->Name);
+        if (before.Device && linkedAfter != linkedBefore)
+            Fail("a macro's link", linkedBefore, linkedAfter);
+    }
     const std::string again = km::SaveXmlConfig(second.settings, second.devices, second.macros);
     if (again != saved)
         Fail("the saved file", saved, again);
