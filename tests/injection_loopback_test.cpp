@@ -1,6 +1,8 @@
 // What a macro types comes back to Keymesh as input, as the system delivers it: a WM_INPUT message
 // (under Wine with the keyboard's own handle) that carries the injection tag, then the hook question
 // of the program in front. None of it may fire a macro, not even the trigger of the macro typing it.
+#include "app/ServiceMacroActions.h"
+#include "app/Services.h"
 #include "input_fixture.h"
 
 namespace km::inputtest {
@@ -27,11 +29,13 @@ protected:
             const std::size_t before = fired.size();
             d.WmFireMessage(m.WParam);
             if (fired.size() > before)
-                macros.FindById(fired.back())->Fire();
+                macros.FindById(fired.back())->Fire(actions);
         }
     }
 
-    std::vector<std::intptr_t> answers; // of the questions about injected keys
+    TKyxGlobals services{p.Ports, nullptr};
+    TServiceMacroActions actions{services}; // the real firing: the key sequence sender on the fake keyboard
+    std::vector<std::intptr_t> answers;     // of the questions about injected keys
 };
 
 TEST_F(InjectionLoopbackTest, AMacrosOwnKeysNeverFireAMacro) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/Texts.h"
+#include "base/Texts.h"
 
 namespace km {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakePlatform.h"
+#include "fakes/ScriptControlStandIn.h"
 #include "model/XmlConfig.h"
 #include "model/XmlEncoding.h"
-#include "scripting/uScriptEngine.h"
 
 namespace km {
 namespace {
@@ -35,7 +35,7 @@ protected:
 
     std::string Load(const std::string& configBody) {
         return LoadXmlConfig("<?xml version=\"1.0\"?><Config>" + configBody + "</Config>", settings, devices,
-                             macros, &script, files, codePage);
+                             macros, script, files, codePage);
     }
     const TKeyboardMacro* LoadOneMacro(const std::string& macroBody) {
         macros.Items.clear();
@@ -48,7 +48,7 @@ protected:
     TGeneralSettings settings;
     TDeviceList devices;
     TMacroList macros;
-    TScriptControl script;
+    TScriptControl* script = fakes::ScriptControlStandIn();
 };
 
 TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
@@ -89,7 +89,7 @@ TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
         EXPECT_EQ(m->MouseEvent, c.MouseEvent) << c.Body;
         EXPECT_EQ(m->Direction, c.Direction) << c.Body;
         EXPECT_EQ(m->Action, c.Action) << c.Body;
-        EXPECT_EQ(m->ScriptControl, &script);
+        EXPECT_EQ(m->ScriptControl, script);
     }
 }
 
@@ -298,8 +298,7 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     TDeviceList loadedDevices;
     AddDefaultDevices(loadedDevices);
     TMacroList loadedMacros;
-    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, &script, files, codePage),
-              "");
+    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, script, files, codePage), "");
     EXPECT_EQ(loadedSettings, settings);
     for (std::size_t i = 0; i < devices.Count(); ++i)
         EXPECT_EQ(loadedDevices[i].Name, devices[i].Name);
@@ -359,7 +358,7 @@ TEST_F(XmlConfigTest, DocumentEncodings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         macros.Items.clear();
-        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, &script, files, codePage), c.error);
+        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, script, files, codePage), c.error);
         if (c.error.empty()) {
             ASSERT_EQ(macros.Count(), 1u);
             EXPECT_EQ(macros[0].Name, "Caf\xC3\xA9");
@@ -376,7 +375,7 @@ TEST_F(XmlConfigTest, ADocumentInACodePageIsReadInThatCodePageAndSavedAsUtf8) {
                                  "<ScriptRoutines>\x80 5</ScriptRoutines></General><Macros>"
                                  "<Macro><Name>Caf\xE9</Name><Sequence>\xE9</Sequence></Macro>"
                                  "<Macro><Name>Cut";
-    const std::string error = LoadXmlConfig(document, settings, devices, macros, &script, files, codePage);
+    const std::string error = LoadXmlConfig(document, settings, devices, macros, script, files, codePage);
     EXPECT_TRUE(error.starts_with("Start-end tags mismatch at line 2")) << error;
     EXPECT_EQ(settings.ScriptRoutines, "\xE2\x82\xAC 5");
     ASSERT_EQ(macros.Count(), 1u);

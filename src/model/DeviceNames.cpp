@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 
 namespace km {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "input/uRawInput.h"
-#include "model/KbdMacro.h"
+#include "model/DeviceList.h"
+#include "model/Macro.h"
 
 namespace km {
 
