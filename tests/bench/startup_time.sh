@@ -11,6 +11,7 @@
 set -u
 cd "$(dirname "$0")/../.."
 export KEYMESH_DIST=${KEYMESH_DIST:-$PWD/dist/win64} KEYMESH_BIN=${KEYMESH_BIN:-$PWD/build/win64/bin}
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 source tests/e2e/lib.sh
 MACROS=${1:-1000}
 RUNS=${2:-5}
