@@ -312,7 +312,7 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 }
 
 std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TDeviceList& devices,
-                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files,
+                          TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
                           ICodePage& codePage) {
     ResetBeforeLoad(settings);
     settings.ProcBegin.clear();
@@ -377,7 +377,7 @@ std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TD
 
 TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,
                                  TGeneralSettings& settings, TDeviceList& devices, TMacroList& macros,
-                                 TScriptControl* scriptControl) {
+                                 IScriptControl* scriptControl) {
     TXmlLoadResult result;
     ResetBeforeLoad(settings);
     if (!files.FileExists(path))

@@ -13,7 +13,7 @@ namespace km {
 
 class ICodePage;
 class IFileSystem;
-class TScriptControl;
+class IScriptControl;
 
 struct TXmlLoadResult {
     bool Found = false; // the file existed; when not, only the script settings were reset
@@ -45,7 +45,7 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 // no stored device name is applied (the devices keep their default names). An encoding that cannot be
 // read, or bytes that are not UTF-8 under a UTF encoding, give nothing of the document.
 std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
-                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files,
+                          TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
                           ICodePage& codePage);
 
 // Reads, parses and applies the file at `path` as LoadXmlConfig does. A file that cannot be read or
@@ -53,7 +53,7 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
 // loses the user's only copy; when that copy cannot be made, MayReplace says so.
 TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,
                                  TGeneralSettings& settings, TDeviceList& devices, TMacroList& macros,
-                                 TScriptControl* scriptControl);
+                                 IScriptControl* scriptControl);
 
 // The whole document, UTF-8 with a declaration, each element on its own line indented by depth.
 std::string SaveXmlConfig(const TGeneralSettings& settings, const TDeviceList& devices,
