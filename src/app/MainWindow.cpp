@@ -92,13 +92,30 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
 }
 
 bool TKeymeshForm::FormCloseQuery() {
+    if (closed_ || destroyed_)
+        return true;
+    closed_ = true;
     if (Input && Input->HookSet)
         ports_.Hook.FreeHook();
-    SaveXmlConfig();
+    SaveXmlConfig(quiet_);
     return true;
 }
 
+void TKeymeshForm::EndSession() {
+    quiet_ = true;
+    FormCloseQuery();
+    FormDestroy();
+    view_.Close();
+}
+
 TKeymeshForm::~TKeymeshForm() {
+    FormDestroy();
+}
+
+void TKeymeshForm::FormDestroy() {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
     // The list controls hold pointers to the records: empty them before the records go.
     view_.Get<ui::TListView>("ListView1").Clear();
     view_.Get<ui::TListBox>("MacrosLB").Items().Clear();
@@ -119,6 +136,16 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
         return false;
     result = 0;
     switch (msg) {
+    case km::msg::QueryEndSession:
+        // Agreed at once; the configuration is saved already, in case the end comes without
+        // WM_ENDSESSION. Saving is no question to the user, and the end may still be cancelled.
+        SaveXmlConfig(true);
+        result = 1;
+        return true;
+    case km::msg::EndSession:
+        if (wparam != 0)
+            EndSession();
+        return true;
     case km::msg::Input:
         Input->WmInputMessage(lparam, ports_.Clock.MessageTime());
         return false; // the system's default handling of WM_INPUT still runs
@@ -288,7 +315,9 @@ void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
     if (MinimizeToTray) {
         auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
         tray.BalloonTitle.clear();
-        tray.BalloonHint = buffer.Content().substr(0, 255);
+        tray.BalloonFlags = ui::TTrayIcon::TBalloonFlags::None;
+        // The notification area holds 255 characters; a cut inside a UTF-8 sequence would show garbage.
+        tray.BalloonHint = std::string(LeadingUtf16Units(buffer.Content(), 255));
         tray.BalloonTimeout = 3000;
         tray.ShowBalloonHint();
     } else {

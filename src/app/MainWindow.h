@@ -32,15 +32,22 @@ public:
     static constexpr const char* VersionText = "2.0";
 
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params);
-    // FormDestroy: frees rows, macros, pending events, probes, and Globals last.
+    // Runs FormDestroy unless a session end ran it already.
     ~TKeymeshForm();
     TKeymeshForm(const TKeymeshForm&) = delete;
     TKeymeshForm& operator=(const TKeymeshForm&) = delete;
 
     // Runs once the real window exists (its handle is the target of Raw Input and hook questions).
     void FormCreate(WindowHandle handle);
-    // The window always agrees to close: frees the hook and saves the configuration.
+    // The window always agrees to close: frees the hook and saves the configuration (once per run).
     bool FormCloseQuery();
+    // Frees rows, macros, pending events, probes, and Globals last (which writes the diagnostic log).
+    // Runs once; the form's handlers do nothing afterwards.
+    void FormDestroy();
+    // Windows is ending the session (log-off, shut-down): the process may be ended as soon as this
+    // returns, so the whole close runs now (hook, configuration, log) without a question to the user,
+    // and the window closes.
+    void EndSession();
     // The form's own window messages; false for any other message.
     bool HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
 
@@ -116,7 +123,8 @@ private:
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
     void ShowSettings();
-    void SaveXmlConfig();
+    // Without `quietly`, a failure is shown in a message box.
+    void SaveXmlConfig(bool quietly);
     void ShowLanguageAndRows();
     void ShowDeviceTexts();
     void ShowStatusTexts();
@@ -127,6 +135,11 @@ private:
     ui::TForm& view_;
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
+    bool closed_ = false;    // FormCloseQuery ran
+    bool destroyed_ = false; // FormDestroy ran
+    bool quiet_ = false;     // the session is ending: no message boxes
+    // The configuration file failed to load and no copy of it could be kept: it is not replaced.
+    bool keepConfigFile_ = false;
     std::string applicationTitle_ = ApplicationTitle;
 };
 

@@ -35,8 +35,9 @@ void TKeymeshForm::LoadConfiguration() {
     const std::size_t macrosBefore = Macros.Count();
     const std::string xmlPath = ProgramPath(XmlFileName);
     if (ports_.Files.FileExists(xmlPath)) {
-        TXmlLoadResult result = LoadXmlConfigFile(ports_.Files, xmlPath, settings, Devices, Macros,
-                                                  &GlobalsObject->ScriptEngine->RunControl());
+        TXmlLoadResult result = LoadXmlConfigFile(ports_.Files, ports_.CodePage, xmlPath, settings, Devices,
+                                                  Macros, &GlobalsObject->ScriptEngine->RunControl());
+        keepConfigFile_ = !result.MayReplace;
         if (!result.Error.empty())
             ports_.Dialogs.ShowMessage(FormatLoadError(Texts["LoadErrorS"], result.Error), ApplicationTitle);
     } else {
@@ -96,12 +97,23 @@ void TKeymeshForm::ShowSettings() {
     view_.Get<ui::TCheckBox>("XPLDuringCompilationCB").SetChecked(GlobalsObject->XPL->DuringCompilation);
 }
 
-void TKeymeshForm::SaveXmlConfig() {
+void TKeymeshForm::SaveXmlConfig(bool quietly) {
     const std::string path = ProgramPath(XmlFileName);
+    if (keepConfigFile_) {
+        // Replacing it would lose the user's configuration, which this run never read.
+        DebugLog("Configuration NOT saved, the file was not read: " + path);
+        if (!quietly)
+            ports_.Dialogs.ShowMessage("The configuration was not saved: " + path +
+                                           " could not be read at start, and saving would replace it.",
+                                       ApplicationTitle);
+        return;
+    }
     if (!SaveXmlConfigFile(ports_.Files, path, GatherSettings(), Devices, Macros)) {
         // The old file is still in place: the save replaces it only once the new one is complete.
         DebugLog("Configuration NOT saved: " + path);
-        ports_.Dialogs.ShowMessage("The configuration could not be saved to " + path + ".", ApplicationTitle);
+        if (!quietly)
+            ports_.Dialogs.ShowMessage("The configuration could not be saved to " + path + ".",
+                                       ApplicationTitle);
     }
 }
 

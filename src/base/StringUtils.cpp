@@ -30,6 +30,26 @@ std::string UpperCase(std::string_view text) {
     return out;
 }
 
+std::string_view LeadingUtf16Units(std::string_view text, std::size_t limit) {
+    std::size_t at = 0, units = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+                length = 1; // a broken sequence: its lead byte alone
+                break;
+            }
+        }
+        const std::size_t needed = length == 4 ? 2 : 1;
+        if (units + needed > limit)
+            break;
+        units += needed;
+        at += length;
+    }
+    return text.substr(0, at);
+}
+
 std::string Trim(std::string_view text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && IsTrimmed(text[begin]))

@@ -117,15 +117,17 @@ void LoadIniConfig(std::string_view bytes, ICodePage& codePage, TGeneralSettings
 
     const std::pair<DeviceKind, const char*> families[] = {
         {DeviceKind::Keyboard, "Keyboard."}, {DeviceKind::Mouse, "Mouse."}, {DeviceKind::Game, "Game."}};
+    std::vector<TStoredDevice> stored;
     for (const auto& [kind, prefix] : families) {
         for (int n = 0;; ++n) {
             const std::string section = prefix + std::to_string(n);
             if (!ini.SectionExists(section))
                 break;
-            ApplyStoredDevice(devices, macros, kind, ini.ReadString(section, "Name", ""),
-                              ini.ReadString(section, "SystemID", ""));
+            stored.push_back(
+                {kind, ini.ReadString(section, "Name", ""), ini.ReadString(section, "SystemID", "")});
         }
     }
+    ApplyStoredDevices(devices, macros, stored);
 }
 
 bool LoadIniConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,

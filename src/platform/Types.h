@@ -9,7 +9,9 @@ using DeviceHandle = std::uintptr_t; // raw input device HANDLE
 
 // Window messages of the platform that the core names.
 namespace msg {
-constexpr std::uint32_t Input = 255; // WM_INPUT
+constexpr std::uint32_t QueryEndSession = 0x11; // WM_QUERYENDSESSION
+constexpr std::uint32_t EndSession = 0x16;      // WM_ENDSESSION
+constexpr std::uint32_t Input = 255;            // WM_INPUT
 constexpr std::uint32_t KeyDown = 256;
 constexpr std::uint32_t KeyUp = 257;
 constexpr std::uint32_t SysKeyDown = 260;

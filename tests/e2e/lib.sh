@@ -153,11 +153,11 @@ e2e_focus() {
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || e2e_fail "cannot activate '$title'"
     [ -n "$keylog" ] || return 0
     local before deadline=$((SECONDS + E2E_TIMEOUT)) i
-    before=$(e2e_count "$keylog" '^KEYUP 16$')
+    before=$(e2e_count "$keylog" '^KEYUP 16( @[0-9]+)?$')
     while ((SECONDS < deadline)); do
         xdotool key shift
         for ((i = 0; i < 40; i++)); do
-            (($(e2e_count "$keylog" '^KEYUP 16$') > before)) && return 0
+            (($(e2e_count "$keylog" '^KEYUP 16( @[0-9]+)?$') > before)) && return 0
             sleep 0.05
         done
         xdotool windowactivate --sync "$wid" >/dev/null 2>&1
