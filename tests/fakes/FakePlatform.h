@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeScriptHost.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -221,9 +222,11 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeScriptHost Scripts;
+    FakeScriptSystem ScriptSystem;
 
-    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
-                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop, RawInput,
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem};
 };
 
 } // namespace km::fakes
