@@ -16,8 +16,8 @@ TKyxGlobals* Globals = nullptr;
 TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form) : Ports(ports), Form(form) {
     Globals = this;
     FSX = std::make_unique<TFSXcontrol>(*this);
-    XPL = std::make_unique<TXPLcontrol>();
-    FSUIPC = std::make_unique<TFSUIPCcontrol>();
+    XPL = std::make_unique<TXPLcontrol>(*this);
+    FSUIPC = std::make_unique<TFSUIPCcontrol>(*this);
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
     GameControl = std::make_unique<TGameControl>();
     ScriptEngine = std::make_unique<TScriptEngine>();

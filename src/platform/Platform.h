@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/HookLibrary.h"
+#include "platform/InterProcess.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageQueue.h"
 #include "platform/RawInput.h"
@@ -27,6 +28,7 @@ struct Platform {
     IShell& Shell;
     IDialogs& Dialogs;
     ICodePage& CodePage;
+    IInterProcess& InterProcess;
 };
 
 } // namespace km

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeInterProcess.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -214,9 +215,10 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeInterProcess InterProcess{Clock};
 
-    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
-                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop,     RawInput,
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, InterProcess};
 };
 
 } // namespace km::fakes
