@@ -2,26 +2,26 @@
 
 #include <cstring>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
 #include "fsuipc_fixture.h"
-#include "sim/FSUIPCcontrol.h"
+#include "sim/FsuipcLink.h"
 
 namespace km {
 namespace {
 
 class FsuipcControlTest : public ::testing::Test {
 protected:
-    FsuipcControlTest() { g.StartDebug("FSUIPC"); }
+    FsuipcControlTest() { log.StartDebug("FSUIPC"); }
     void Preset(std::uint32_t offset, std::initializer_list<std::uint8_t> bytes) {
         for (auto b : bytes)
             peer.server.Memory[offset++] = b;
     }
     std::string LastLog() const {
-        const auto& line = g.DebugLines->back();
+        const auto& line = log.DebugLines->back();
         return line.substr(line.find("): ") + 3);
     }
-    TFSUIPCcontrol& Fsuipc() { return *g.FSUIPC; }
-    // Open mappings of FSUIPC connections (the X-Plane link holds one of its own).
+    TFSUIPCcontrol& Fsuipc() { return fsuipc; }
+    // Open mappings of FSUIPC connections.
     int OpenBlocks() const {
         int n = 0;
         for (const auto& [handle, name] : p.InterProcess.OpenMappings)
@@ -31,7 +31,8 @@ protected:
 
     fakes::FakePlatform p;
     FsuipcPeer peer{p.InterProcess};
-    TKyxGlobals g{p.Ports, nullptr};
+    TDebugLog log{p.Debug, p.Clock, p.Files};
+    TFSUIPCcontrol fsuipc{log, p.Ports};
 };
 
 TEST_F(FsuipcControlTest, IntegersAreZeroExtendedAndSizesClamped) {
@@ -81,7 +82,7 @@ TEST_F(FsuipcControlTest, FloatsOfFourOrEightBytes) {
     const double wide = -3.5;
     std::memcpy(&peer.server.Memory[0x200], &wide, 8);
     EXPECT_EQ(Fsuipc().GetFloat(0x100, 4), 1.25);
-    const std::string& raw = (*g.DebugLines)[g.DebugLines->size() - 2];
+    const std::string& raw = (*log.DebugLines)[log.DebugLines->size() - 2];
     EXPECT_EQ(raw.substr(raw.find("): ") + 3), "FSUIPC: Variable 100 raw data:  0  0 A0 3F");
     EXPECT_EQ(LastLog(), "FSUIPC: Variable 100 read as 1.250");
     EXPECT_EQ(Fsuipc().GetFloat(0x200, 5), -3.5); // any other size is 8
@@ -127,7 +128,7 @@ TEST_F(FsuipcControlTest, WithoutFSUIPCEveryOperationGivesItsNeutralResult) {
     EXPECT_EQ(Fsuipc().GetString(0x100, 4), "");
     Fsuipc().SetFloat(0x100, 8, 1);
     Fsuipc().SetInt(0x100, 4, 1);
-    ASSERT_EQ(g.DebugLines->size(), 6u); // every operation tried again
+    ASSERT_EQ(log.DebugLines->size(), 6u); // every operation tried again
     EXPECT_EQ(LastLog(), "FSUIPC: Not connected, dwResult 2");
     EXPECT_FALSE(Fsuipc().Connected);
 }
@@ -154,8 +155,8 @@ TEST_F(FsuipcControlTest, FSUIPCThatWentAwayIsConnectedAgainOnTheNextCall) {
     p.InterProcess.Windows[fsuipc::MainWindowClass] = 0x600; // and started again
     EXPECT_EQ(Fsuipc().GetInt(0x3308, 2), 0x000A);
     EXPECT_TRUE(Fsuipc().Connected);
-    const auto& log = *g.DebugLines;
-    EXPECT_NE(log[log.size() - 2].find("FSUIPC: Connected, dwResult 0"), std::string::npos);
+    const auto& lines = *log.DebugLines;
+    EXPECT_NE(lines[lines.size() - 2].find("FSUIPC: Connected, dwResult 0"), std::string::npos);
 }
 
 TEST_F(FsuipcControlTest, ConnectOnAConnectedControllerStartsAfresh) {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/TableDataAccess.h"
-#include "sim/uXplControl.h"
+#include "sim/XPlaneLink.h"
 
 namespace km {
 namespace {
@@ -25,26 +25,27 @@ class XplControlTest : public ::testing::Test {
 protected:
     XplControlTest() {
         xplane.Table.Load(Table);
-        g.StartDebug("XPL");
+        log.StartDebug("XPL");
         p.InterProcess.OnProcessMessages = [this] {
             if (pluginRuns)
-                server.Serve(*g.XPL->Block);
+                server.Serve(*xpl.Block);
         };
         Announce();
     }
     // The plug-in's first flight loop after Keymesh created the block.
-    void Announce() { server.Serve(*g.XPL->Block); }
-    TXplExchange& Block() { return *g.XPL->Block; }
+    void Announce() { server.Serve(*xpl.Block); }
+    TXplExchange& Block() { return *xpl.Block; }
     std::vector<std::string> Log() const {
         std::vector<std::string> lines;
-        for (const auto& line : *g.DebugLines)
+        for (const auto& line : *log.DebugLines)
             lines.push_back(line.substr(line.find("): ") + 3));
         return lines;
     }
     std::string LastLog() const { return Log().empty() ? "" : Log().back(); }
 
     fakes::FakePlatform p;
-    TKyxGlobals g{p.Ports, nullptr};
+    TDebugLog log{p.Debug, p.Clock, p.Files};
+    TXPLcontrol xpl{log, p.Ports};
     fakes::TableDataAccess xplane;
     TXplServer server{xplane};
     bool pluginRuns = true;
@@ -56,9 +57,9 @@ TEST_F(XplControlTest, StartUpCreatesTheBlockWithItsSizePrefix) {
     std::uint32_t prefix;
     std::memcpy(&prefix, bytes.data(), 4);
     EXPECT_EQ(prefix, 1312u);
-    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(g.XPL->Block), bytes.data() + 4);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(xpl.Block), bytes.data() + 4);
     EXPECT_EQ(Block().ClientFlag, 1);
-    EXPECT_TRUE(g.XPL->IsListening()); // after the plug-in's announcement
+    EXPECT_TRUE(xpl.IsListening()); // after the plug-in's announcement
 }
 
 TEST(XplControlStartUp, AnExistingBlockIsOpenedAndReset) {
@@ -66,7 +67,8 @@ TEST(XplControlStartUp, AnExistingBlockIsOpenedAndReset) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(1316, 0xEE); // the plug-in was first
     p.InterProcess.Memory[MappingName] = bytes;
     p.InterProcess.HeldElsewhere.insert(MappingName);
-    TKyxGlobals g(p.Ports, nullptr);
+    TDebugLog log(p.Debug, p.Clock, p.Files);
+    TXPLcontrol xpl(log, p.Ports);
     std::uint32_t prefix;
     std::memcpy(&prefix, bytes->data(), 4);
     EXPECT_EQ(prefix, 1312u);
@@ -80,14 +82,15 @@ TEST(XplControlStartUp, WithoutAMappingStartUpGoesOnAndTheLinkIsUnavailable) {
         fakes::FakePlatform p;
         p.InterProcess.FailCreateMapping = !failView;
         p.InterProcess.FailMapView = failView;
-        TKyxGlobals g(p.Ports, nullptr);
-        g.StartDebug("XPL");
-        EXPECT_EQ(g.XPL->Block, nullptr);
-        EXPECT_TRUE(g.XPL->GetVariable("sim/int").IsEmpty());
-        g.XPL->SetVariable("sim/int", TXplValue::Integer(1));
+        TDebugLog log(p.Debug, p.Clock, p.Files);
+        TXPLcontrol xpl(log, p.Ports);
+        log.StartDebug("XPL");
+        EXPECT_EQ(xpl.Block, nullptr);
+        EXPECT_TRUE(xpl.GetVariable("sim/int").IsEmpty());
+        xpl.SetVariable("sim/int", TXplValue::Integer(1));
         EXPECT_EQ(p.InterProcess.ProcessMessagesCalls, 0); // returned at once
-        ASSERT_EQ(g.DebugLines->size(), 1u);               // said once, not per request
-        EXPECT_NE((*g.DebugLines)[0].find("X-Plane link unavailable: Error creating memory mapping"),
+        ASSERT_EQ(log.DebugLines->size(), 1u);             // said once, not per request
+        EXPECT_NE((*log.DebugLines)[0].find("X-Plane link unavailable: Error creating memory mapping"),
                   std::string::npos);
         EXPECT_TRUE(p.InterProcess.OpenMappings.empty());
     }
@@ -110,7 +113,7 @@ TEST_F(XplControlTest, ReadsEachTypeAndRegistersTheDataref) {
         {"sim/tail", 0, false, TXplValue::String("N123KM"), "Received string result N123KM"},
     };
     for (const auto& c : cases) {
-        const TXplValue value = g.XPL->ReadValue(c.Name, c.Index, c.WithIndex);
+        const TXplValue value = xpl.ReadValue(c.Name, c.Index, c.WithIndex);
         EXPECT_EQ(value, c.Expected) << c.Name;
         const auto log = Log();
         ASSERT_GE(log.size(), 2u);
@@ -118,49 +121,49 @@ TEST_F(XplControlTest, ReadsEachTypeAndRegistersTheDataref) {
         EXPECT_EQ(log.back().rfind(std::string("Registered var ") + c.Name + " at address 0000000", 0), 0u)
             << log.back();
     }
-    EXPECT_EQ(g.XPL->Variables.size(), 6u);
+    EXPECT_EQ(xpl.Variables.size(), 6u);
 }
 
 TEST_F(XplControlTest, AKnownNameSendsOnlyItsHandleInAnyLetterCase) {
-    g.XPL->GetVariable("sim/int");
+    xpl.GetVariable("sim/int");
     std::strcpy(Block().Name, "left over");
     xplane.Table.Find("sim/int")->Numbers[0] = 7;
-    EXPECT_EQ(g.XPL->GetVariable("SIM/INT"), TXplValue::Integer(7));
+    EXPECT_EQ(xpl.GetVariable("SIM/INT"), TXplValue::Integer(7));
     EXPECT_STREQ(Block().Name, "left over");
-    EXPECT_EQ(g.XPL->Variables.size(), 1u);
+    EXPECT_EQ(xpl.Variables.size(), 1u);
 }
 
 TEST_F(XplControlTest, APlainReadAfterAnItemReadKeepsTheIndex) {
-    g.XPL->GetArrayItem("sim/ints", 1);
-    EXPECT_EQ(g.XPL->GetVariable("sim/ints"), TXplValue::Integer(2));
+    xpl.GetArrayItem("sim/ints", 1);
+    EXPECT_EQ(xpl.GetVariable("sim/ints"), TXplValue::Integer(2));
     EXPECT_EQ(Block().Index, 1);
 }
 
 TEST_F(XplControlTest, AnUnknownDatarefReadsAsIntegerZeroNotThePreviousValue) {
-    EXPECT_EQ(g.XPL->GetVariable("sim/double"), TXplValue::Double(47.25));
+    EXPECT_EQ(xpl.GetVariable("sim/double"), TXplValue::Double(47.25));
     // A plug-in that leaves the previous value in place for a dataref it does not know.
     p.InterProcess.OnProcessMessages = [&] {
         const WireVariant previous = Block().Value;
         server.Serve(Block());
         Block().Value = previous;
     };
-    EXPECT_EQ(g.XPL->GetVariable("sim/nothing"), TXplValue::Integer(0));
+    EXPECT_EQ(xpl.GetVariable("sim/nothing"), TXplValue::Integer(0));
     EXPECT_EQ(LastLog(), "WARNING: no dataref received from Xplane for variable sim/nothing.");
-    EXPECT_EQ(g.XPL->Variables.count("SIM/NOTHING"), 0u);
+    EXPECT_EQ(xpl.Variables.count("SIM/NOTHING"), 0u);
     // Not registered, so the next request sends the name again.
     p.InterProcess.OnProcessMessages = [&] { server.Serve(Block()); };
     xplane.Table.Load(std::string(Table) + "sim/nothing int rw 5\n");
-    EXPECT_EQ(g.XPL->GetVariable("sim/nothing"), TXplValue::Integer(5));
+    EXPECT_EQ(xpl.GetVariable("sim/nothing"), TXplValue::Integer(5));
 }
 
 TEST_F(XplControlTest, ANamePastTheBlocksFieldIsRefusedNotCut) {
     const std::string longest(255, 'n');
     const std::string tooLong(256, 'n');
-    g.XPL->GetVariable(longest);
+    xpl.GetVariable(longest);
     EXPECT_EQ(std::string(Block().Name), longest);
     const int requests = p.InterProcess.ProcessMessagesCalls;
-    EXPECT_TRUE(g.XPL->GetVariable(tooLong).IsEmpty());
-    g.XPL->SetVariable(tooLong, TXplValue::Integer(1));
+    EXPECT_TRUE(xpl.GetVariable(tooLong).IsEmpty());
+    xpl.SetVariable(tooLong, TXplValue::Integer(1));
     EXPECT_EQ(p.InterProcess.ProcessMessagesCalls, requests); // nothing was sent
     EXPECT_EQ(std::string(Block().Name), longest);
     EXPECT_EQ(LastLog(), "Variable name too long for Xplane (256 characters, at most 255): " + tooLong);
@@ -172,7 +175,7 @@ TEST_F(XplControlTest, NoAnswerWithinHalfASecondTimesOut) {
     for (std::uint32_t start : {100000u, 0xFFFFFF00u}) {
         p.Clock.Tick = start;
         server.Serve(Block()); // listening again
-        EXPECT_EQ(g.XPL->GetVariable("sim/int"), TXplValue::Integer(0));
+        EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(0));
         EXPECT_EQ(static_cast<std::uint32_t>(p.Clock.Tick - start), 500u);
         EXPECT_EQ(LastLog(), "Variable sim/int timed out - no response from Xplane.");
     }
@@ -181,11 +184,11 @@ TEST_F(XplControlTest, NoAnswerWithinHalfASecondTimesOut) {
 TEST_F(XplControlTest, WhileNotListeningReadsAreSkippedAndWritesGiveUpAfterWaiting) {
     pluginRuns = false;
     Block().Answered = 0;
-    const auto lines = g.DebugLines->size();
-    EXPECT_TRUE(g.XPL->GetVariable("sim/int").IsEmpty());
-    EXPECT_EQ(g.DebugLines->size(), lines);
+    const auto lines = log.DebugLines->size();
+    EXPECT_TRUE(xpl.GetVariable("sim/int").IsEmpty());
+    EXPECT_EQ(log.DebugLines->size(), lines);
     const auto start = p.Clock.Tick;
-    g.XPL->SetVariable("sim/int", TXplValue::Integer(1));
+    xpl.SetVariable("sim/int", TXplValue::Integer(1));
     EXPECT_EQ(p.Clock.Tick - start, 500u);
     EXPECT_EQ(LastLog(), "Can't set variable, Xplane not listening.");
 }
@@ -196,25 +199,25 @@ TEST_F(XplControlTest, AValueOfAnyOtherTypeThanAPlainNumberIsNeverTaken) {
         VtEmpty,        1 /*null*/,           VtString,         9 /*dispatch*/, 13 /*unknown*/,
         14 /*decimal*/, 0x4003 /*byref int*/, 0x2003 /*array*/, 0x6011,         36 /*record*/,
         0xFFFF};
-    g.XPL->GetVariable("sim/int");
+    xpl.GetVariable("sim/int");
     for (std::uint16_t tag : tags) {
         p.InterProcess.OnProcessMessages = [&] {
             server.Serve(Block());
             Block().Value.Tag = tag;
             std::memset(Block().Value.Data, 0x41, 8);
         };
-        EXPECT_EQ(g.XPL->GetVariable("sim/int"), TXplValue::Integer(0)) << tag;
+        EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(0)) << tag;
         EXPECT_EQ(LastLog(), "Received result of unsupported type " + std::to_string(tag) + ", read as 0.");
     }
 }
 
 TEST_F(XplControlTest, WritesCarryExactly16BytesOfPlainValue) {
-    g.XPL->GetVariable("sim/float"); // known from here on
+    xpl.GetVariable("sim/float"); // known from here on
     std::memset(&Block().Value, 0xCC, sizeof Block().Value);
     std::memset(Block().Name + 100, 0xDD, 16); // what follows Value must stay untouched
     pluginRuns = false;
     const auto calls = p.InterProcess.ProcessMessagesCalls;
-    g.XPL->SetVariable("sim/float", TXplValue::Double(2.5));
+    xpl.SetVariable("sim/float", TXplValue::Double(2.5));
     EXPECT_EQ(p.InterProcess.ProcessMessagesCalls, calls); // a known name does not wait
     const WireVariant expected = TXplValue::Double(2.5).ToWire();
     EXPECT_EQ(std::memcmp(&Block().Value, &expected, 16), 0);
@@ -222,22 +225,22 @@ TEST_F(XplControlTest, WritesCarryExactly16BytesOfPlainValue) {
     EXPECT_EQ(Block().Command, CommandWrite);
     EXPECT_EQ(Block().Answered, 0);
     // Until the plug-in answered, a read is skipped.
-    EXPECT_TRUE(g.XPL->GetVariable("sim/float").IsEmpty());
+    EXPECT_TRUE(xpl.GetVariable("sim/float").IsEmpty());
     server.Serve(Block());
     EXPECT_EQ(xplane.Table.Find("sim/float")->Numbers[0], 2.5);
 }
 
 TEST_F(XplControlTest, WritesThroughThePlugIn) {
-    g.XPL->SetVariable("sim/int", TXplValue::Integer(-7)); // new name: waits and registers
+    xpl.SetVariable("sim/int", TXplValue::Integer(-7)); // new name: waits and registers
     EXPECT_EQ(xplane.Table.Find("sim/int")->Numbers[0], -7);
-    EXPECT_EQ(g.XPL->Variables.count("SIM/INT"), 1u);
-    g.XPL->SetArrayItem("sim/floats", 1, TXplValue::Boolean(true));
+    EXPECT_EQ(xpl.Variables.count("SIM/INT"), 1u);
+    xpl.SetArrayItem("sim/floats", 1, TXplValue::Boolean(true));
     EXPECT_EQ(xplane.Table.Find("sim/floats")->Numbers[1], -1.0);
-    g.XPL->SetVariable("sim/tail", TXplValue::String("D-EKMX"));
+    xpl.SetVariable("sim/tail", TXplValue::String("D-EKMX"));
     EXPECT_EQ(std::string(xplane.Table.Find("sim/tail")->Bytes.c_str()), "D-EKMX");
     EXPECT_EQ(LastLog(), "Registered var sim/tail at address 00000003.");
     // Known as byte data: a number goes as its text.
-    g.XPL->SetVariable("sim/tail", TXplValue::Integer(12));
+    xpl.SetVariable("sim/tail", TXplValue::Integer(12));
     server.Serve(Block());
     EXPECT_EQ(std::string(xplane.Table.Find("sim/tail")->Bytes.c_str()), "12");
     EXPECT_EQ(Block().Value.Tag, VtString);
@@ -245,15 +248,15 @@ TEST_F(XplControlTest, WritesThroughThePlugIn) {
 }
 
 TEST_F(XplControlTest, AStringValueIsCutTo1023Characters) {
-    g.XPL->GetVariable("sim/tail");
-    g.XPL->SetVariable("sim/tail", TXplValue::String(std::string(2000, 'x')));
+    xpl.GetVariable("sim/tail");
+    xpl.SetVariable("sim/tail", TXplValue::String(std::string(2000, 'x')));
     EXPECT_EQ(std::strlen(Block().StringValue), 1023u);
 }
 
 TEST_F(XplControlTest, AValueThatIsNotANumberIsRefusedForANumericDataref) {
-    g.XPL->GetVariable("sim/int");
+    xpl.GetVariable("sim/int");
     for (const TXplValue& value : {TXplValue::String("5"), TXplValue::Empty()}) {
-        g.XPL->SetVariable("sim/int", value);
+        xpl.SetVariable("sim/int", value);
         EXPECT_EQ(LastLog(), "Can't set variable sim/int: the value is not a number.");
         EXPECT_EQ(Block().Command, CommandRead); // nothing posted
     }
@@ -266,13 +269,13 @@ TEST_F(XplControlTest, ARequestWhileAnotherWaitsIsRefused) {
         if (++served == 1) {
             // A macro fires while the first request waits; the plug-in answers the first meanwhile.
             server.Serve(Block());
-            nested = g.XPL->GetVariable("sim/double");
-            g.XPL->SetVariable("sim/float", TXplValue::Integer(3));
+            nested = xpl.GetVariable("sim/double");
+            xpl.SetVariable("sim/float", TXplValue::Integer(3));
         } else {
             server.Serve(Block());
         }
     };
-    EXPECT_EQ(g.XPL->GetVariable("sim/int"), TXplValue::Integer(42));
+    EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(42));
     EXPECT_TRUE(nested.IsEmpty());
     EXPECT_EQ(xplane.Table.Find("sim/float")->Numbers[0], 1.5);
     const auto log = Log();
@@ -280,32 +283,33 @@ TEST_F(XplControlTest, ARequestWhileAnotherWaitsIsRefused) {
                         "Request for sim/double refused: another request is waiting for Xplane's answer."),
               log.end());
     // Afterwards requests go through again.
-    EXPECT_EQ(g.XPL->GetVariable("sim/double"), TXplValue::Double(47.25));
+    EXPECT_EQ(xpl.GetVariable("sim/double"), TXplValue::Double(47.25));
 }
 
 TEST_F(XplControlTest, CompilationSkipsRequestsUnlessAllowed) {
     bool compiling = true;
-    g.XPL->IsCompiling = [&] { return compiling; };
-    EXPECT_TRUE(g.XPL->GetVariable("sim/int").IsEmpty());
-    g.XPL->SetVariable("sim/int", TXplValue::Integer(5));
+    xpl.IsCompiling = [&] { return compiling; };
+    EXPECT_TRUE(xpl.GetVariable("sim/int").IsEmpty());
+    xpl.SetVariable("sim/int", TXplValue::Integer(5));
     EXPECT_EQ(xplane.Table.Find("sim/int")->Numbers[0], 42);
-    g.XPL->DuringCompilation = true;
-    EXPECT_EQ(g.XPL->GetVariable("sim/int"), TXplValue::Integer(42));
-    g.XPL->SetVariable("sim/int", TXplValue::Integer(5));
+    xpl.DuringCompilation = true;
+    EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(42));
+    xpl.SetVariable("sim/int", TXplValue::Integer(5));
     server.Serve(Block());
     EXPECT_EQ(xplane.Table.Find("sim/int")->Numbers[0], 5);
 }
 
 TEST_F(XplControlTest, DebugModeIsSetWhileTheCategoryIsLogged) {
     fakes::FakePlatform quiet;
-    TKyxGlobals other(quiet.Ports, nullptr);
+    TDebugLog quietLog(quiet.Debug, quiet.Clock, quiet.Files);
+    TXPLcontrol other(quietLog, quiet.Ports);
     TXplServer otherServer(xplane);
-    quiet.InterProcess.OnProcessMessages = [&] { otherServer.Serve(*other.XPL->Block); };
-    otherServer.Serve(*other.XPL->Block);
-    other.XPL->GetVariable("sim/int");
-    EXPECT_EQ(other.XPL->Block->DebugMode, 0);
+    quiet.InterProcess.OnProcessMessages = [&] { otherServer.Serve(*other.Block); };
+    otherServer.Serve(*other.Block);
+    other.GetVariable("sim/int");
+    EXPECT_EQ(other.Block->DebugMode, 0);
     EXPECT_TRUE(xplane.DebugLines.empty());
-    g.XPL->GetVariable("sim/int");
+    xpl.GetVariable("sim/int");
     EXPECT_EQ(Block().DebugMode, 1);
     EXPECT_FALSE(xplane.DebugLines.empty()); // the plug-in reports on X-Plane's log
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
-#include "sim/FSUIPCcontrol.h"
+#include "sim/FsuipcLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace km;
@@ -35,14 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         used += n;
         return true;
     };
-    TKyxGlobals g(p.Ports, nullptr);
-    g.StartDebug("FSUIPC");
+    TDebugLog log(p.Debug, p.Clock, p.Files);
+    TFSUIPCcontrol fsuipc(log, p.Ports);
+    log.StartDebug("FSUIPC");
     for (int step = 0; step < 8 && used < size; ++step) {
         const auto sizeArg = static_cast<std::int16_t>(data[used % size] * 3 - 300);
-        g.FSUIPC->GetInt(0x100, sizeArg);
-        g.FSUIPC->GetRaw(0x100, sizeArg);
-        g.FSUIPC->GetString(0x100, sizeArg);
-        g.FSUIPC->GetFloat(0x100, sizeArg);
+        fsuipc.GetInt(0x100, sizeArg);
+        fsuipc.GetRaw(0x100, sizeArg);
+        fsuipc.GetString(0x100, sizeArg);
+        fsuipc.GetFloat(0x100, sizeArg);
     }
     return 0;
 }

@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
-#include "sim/uXplControl.h"
+#include "sim/XPlaneLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace km;
     fakes::FakePlatform p;
-    TKyxGlobals g(p.Ports, nullptr);
-    g.StartDebug("XPL");
-    auto* block = reinterpret_cast<std::uint8_t*>(g.XPL->Block);
+    TDebugLog log(p.Debug, p.Clock, p.Files);
+    TXPLcontrol xpl(log, p.Ports);
+    log.StartDebug("XPL");
+    auto* block = reinterpret_cast<std::uint8_t*>(xpl.Block);
     std::size_t used = 0;
     const auto answer = [&] {
         const std::size_t n = std::min<std::size_t>(size - used, xpl::ExchangeSize);
@@ -30,18 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* name = names[choice % 3];
         switch (choice >> 6) {
         case 0:
-            g.XPL->GetVariable(name).AsText();
+            xpl.GetVariable(name).AsText();
             break;
         case 1:
-            g.XPL->GetArrayItem(name, choice).AsDouble();
+            xpl.GetArrayItem(name, choice).AsDouble();
             break;
         case 2:
-            g.XPL->SetVariable(name, xpl::IsPlainNumberTag(choice)
-                                         ? TXplValue::Integer(choice)
-                                         : TXplValue::String(std::string(choice * 8, 'x')));
+            xpl.SetVariable(name, xpl::IsPlainNumberTag(choice)
+                                      ? TXplValue::Integer(choice)
+                                      : TXplValue::String(std::string(choice * 8, 'x')));
             break;
         default:
-            g.XPL->SetArrayItem(name, choice, TXplValue::Double(choice));
+            xpl.SetArrayItem(name, choice, TXplValue::Double(choice));
             break;
         }
     }

@@ -11,8 +11,10 @@
 #include <windows.h>
 
 #include "AdapterTestSupport.h"
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
+#include "sim/FsuipcLink.h"
+#include "sim/XPlaneLink.h"
 #include "win32/Win32Clock.h"
 #include "win32/Win32CodePage.h"
 #include "win32/Win32InterProcess.h"
@@ -61,20 +63,20 @@ private:
     PROCESS_INFORMATION process_{};
 };
 
-// Globals whose clock, code page and inter-process port are the real ones; the rest are fakes.
-struct RealLinkGlobals {
-    RealLinkGlobals() { Globals.StartDebug("FSUIPC:XPL"); }
+// The two links over the real clock, code page and inter-process port; the other ports are fakes.
+struct RealLinks {
+    RealLinks() { Log.StartDebug("FSUIPC:XPL"); }
     // The log lines without their time stamps.
-    std::vector<std::string> Log() const {
+    std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        if (Globals.DebugLines)
-            for (const auto& line : *Globals.DebugLines)
+        if (Log.DebugLines)
+            for (const auto& line : *Log.DebugLines)
                 lines.push_back(line.substr(line.find("): ") + 3));
         return lines;
     }
-    std::string LastLog() const { return Log().empty() ? "" : Log().back(); }
+    std::string LastLog() const { return Lines().empty() ? "" : Lines().back(); }
     bool Logged(const std::string& line) const {
-        const auto log = Log();
+        const auto log = Lines();
         return std::find(log.begin(), log.end(), line) != log.end();
     }
 
@@ -85,7 +87,9 @@ struct RealLinkGlobals {
     Platform Ports{Clock,         Fakes.Debug,    Fakes.Files, Fakes.Queue,    Fakes.Timers,
                    Fakes.Desktop, Fakes.RawInput, Fakes.Hook,  Fakes.Keyboard, Fakes.Shell,
                    Fakes.Dialogs, CodePage,       InterProcess};
-    TKyxGlobals Globals{Ports, nullptr};
+    TDebugLog Log{Fakes.Debug, Clock, Fakes.Files};
+    TFSUIPCcontrol Fsuipc{Log, Ports};
+    TXPLcontrol Xpl{Log, Ports};
 };
 
 inline std::string ReadText(const std::wstring& path) {

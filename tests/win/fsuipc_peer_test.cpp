@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "SimPeerSupport.h"
-#include "sim/FSUIPCcontrol.h"
 
 namespace km {
 namespace {
@@ -22,8 +21,8 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(PeerGone()) << "a peer of an earlier test is still there"; }
 
-    test::RealLinkGlobals g;
-    TFSUIPCcontrol& Fsuipc() { return *g.Globals.FSUIPC; }
+    test::RealLinks g;
+    TFSUIPCcontrol& Fsuipc() { return g.Fsuipc; }
 };
 
 TEST_F(FsuipcPeerTest, EveryOperationRoundTrips) {
@@ -84,7 +83,7 @@ TEST_F(FsuipcPeerTest, AVanishedPeerIsConnectedAgainWhenItComesBack) {
         ASSERT_TRUE(peer.Exited(5000));
     }
     EXPECT_EQ(Fsuipc().GetInt(0x2000, 1), 0);
-    EXPECT_NE(g.Log()[g.Log().size() - 2].find("FSUIPC: Error processing variable 2000 dwResult"),
+    EXPECT_NE(g.Lines()[g.Lines().size() - 2].find("FSUIPC: Error processing variable 2000 dwResult"),
               std::string::npos);
     EXPECT_FALSE(Fsuipc().Connected);
     PeerProcess again(L"fsuipcpeer.exe /set 2000=09");

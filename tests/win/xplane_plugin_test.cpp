@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "SimPeerSupport.h"
-#include "sim/uXplControl.h"
 
 namespace km {
 namespace {
@@ -39,11 +38,11 @@ protected:
     }
     // The table as the host last wrote it, so a test sees what the plug-in did to X-Plane's datarefs.
     std::string Dumped() { return test::ReadText(dump); }
-    TXPLcontrol& Xpl() { return *g.Globals.XPL; }
+    TXPLcontrol& Xpl() { return g.Xpl; }
 
     test::TempFolder folder;
     std::wstring dump;
-    test::RealLinkGlobals g;
+    test::RealLinks g;
 };
 
 TEST_F(XplanePluginTest, ScriptsReadAndWriteThroughThePlugIn) {
@@ -109,7 +108,7 @@ TEST_F(XplanePluginTest, AMalformedAnswerIsNeverTaken) {
 
 TEST_F(XplanePluginTest, WithoutThePlugInReadsAreSkipped) {
     EXPECT_TRUE(Xpl().GetVariable("sim/int").IsEmpty());
-    EXPECT_TRUE(g.Log().empty());
+    EXPECT_TRUE(g.Lines().empty());
 }
 
 } // namespace
