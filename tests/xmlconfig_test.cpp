@@ -46,7 +46,7 @@ protected:
     TGeneralSettings settings;
     TDeviceList devices;
     TMacroList macros;
-    TScriptControl* script = fakes::ScriptControlStandIn();
+    IScriptControl* script = fakes::ScriptControlStandIn();
 };
 
 TEST_F(XmlConfigTest, MacroValuesAndDefaults) {

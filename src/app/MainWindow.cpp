@@ -26,11 +26,26 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
     view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
     BufferNotification = true;
-    AllMacrosCompiled = false;
 
     GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
     GlobalsObject->MainWindow = handle;
     GlobalsObject->OnReport = [this](const std::string& line) { AddToErrorLog(line); };
+    GlobalsObject->ScriptEngine->SetSiteWindow(handle);
+    TScriptPage::Hooks scriptHooks;
+    scriptHooks.SelectedMacro = [this] { return SelectedMacro(); };
+    scriptHooks.Fire = [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); };
+    scriptHooks.ReportProblem = [this](const std::string& line) {
+        GlobalsObject->ReportError(line);
+        DebugLog(line);
+    };
+    scriptHooks.Caption = ApplicationTitle;
+    scriptHooks.ConfirmWarning = [this](const std::string& text) {
+        return LocalizedMessageDlg(text, MessageKind::Warning, {MessageButton::Yes, MessageButton::Cancel},
+                                   MessageButton::Yes) == MessageButton::Yes;
+    };
+    ScriptPage = std::make_unique<TScriptPage>(view_, *GlobalsObject->ScriptEngine, Texts, ports_.Dialogs,
+                                               std::move(scriptHooks));
+    ScriptPage->AllMacrosCompiled = false;
     LoadDefaultTexts();
     IniFileName = "keymesh.ini";
     XmlFileName = "keymesh.xml";
@@ -69,6 +84,8 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
         status.SetPanelText(0, Texts["SCNA"]);
         view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
     }
+    // The compile-errors box may show before the window does.
+    ScriptPage->CompileAllActionExecute();
     if (GlobalsObject->GameControl->IsActive())
         view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
     BindHandlers();
@@ -92,6 +109,7 @@ TKeymeshForm::~TKeymeshForm() {
             Input->DumpPendingEvents();
         Input.reset(); // the pending events and the probes
     }
+    ScriptPage.reset();
     GlobalsObject.reset(); // last: writes the diagnostic log
 }
 
@@ -164,6 +182,12 @@ void TKeymeshForm::BindHandlers() {
     };
     view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
     view_.Get<ui::TComboBox>("LangComboBox").OnChange = [this] { LangComboBoxChange(); };
+    ScriptPage->BindHandlers();
+}
+
+TKeyboardMacro* TKeymeshForm::SelectedMacro() const {
+    auto& list = view_.Get<ui::TListBox>("MacrosLB");
+    return list.ItemIndex() >= 0 ? list.Items().Object<TKeyboardMacro>(list.ItemIndex()) : nullptr;
 }
 
 void TKeymeshForm::DebugLog(const std::string& message) {

@@ -15,6 +15,7 @@
 #include "model/Macro.h"
 #include "model/Settings.h"
 #include "ui/Localizer.h"
+#include "ui/ScriptPage.h"
 
 namespace km {
 
@@ -76,7 +77,6 @@ public:
     bool MinimizeToTray = false;
     bool StartMinimized = false;
     bool BufferNotification = true;
-    bool AllMacrosCompiled = false;
     TTexts Texts;
     // The message dialog's titles and captions that Texts has no entry for; empty until a language
     // file gives them.
@@ -86,6 +86,10 @@ public:
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
     std::unique_ptr<TInputDispatcher> Input;
+    std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
+
+    // The macro shown in the macro editor, or nullptr.
+    TKeyboardMacro* SelectedMacro() const;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }

@@ -44,8 +44,8 @@ void TServiceMacroActions::AppendKeyToBuffer(std::uint32_t keyCode) {
         services_.Buffer->Append(KeyCharOf(services_.Ports, keyCode));
 }
 
-void TServiceMacroActions::RunScript(TScriptControl* control, const std::string& procedure) {
-    control->Run(procedure);
+void TServiceMacroActions::RunScript(IScriptControl* control, const std::string& procedure) {
+    control->Run(procedure, {});
 }
 
 std::string KeyChar(std::uint32_t code) {

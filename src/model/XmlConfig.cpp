@@ -291,7 +291,7 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 }
 
 std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
-                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files) {
+                          TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files) {
     ResetBeforeLoad(settings);
     settings.ProcBegin.clear();
     settings.ProcEnd.clear();
@@ -346,7 +346,7 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
 }
 
 TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, const std::string& path, TGeneralSettings& settings,
-                                 TDeviceList& devices, TMacroList& macros, TScriptControl* scriptControl) {
+                                 TDeviceList& devices, TMacroList& macros, IScriptControl* scriptControl) {
     TXmlLoadResult result;
     ResetBeforeLoad(settings);
     if (!files.FileExists(path))

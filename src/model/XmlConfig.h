@@ -12,7 +12,7 @@
 namespace km {
 
 class IFileSystem;
-class TScriptControl;
+class IScriptControl;
 
 struct TXmlLoadResult {
     bool Found = false; // the file existed; when not, only the script settings were reset
@@ -37,13 +37,13 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 // reads the whole document before anything is applied, so a damaged document changes no setting,
 // macro or device name (apart from the resets above): the user sees the defaults, not half a file.
 std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
-                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files);
+                          TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files);
 
 // Reads, parses and applies the file at `path` as LoadXmlConfig does. A file that cannot be read or
 // parsed is copied to `path` + ".bad" first, so that the save on close, which replaces `path`, never
 // loses the user's only copy.
 TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, const std::string& path, TGeneralSettings& settings,
-                                 TDeviceList& devices, TMacroList& macros, TScriptControl* scriptControl);
+                                 TDeviceList& devices, TMacroList& macros, IScriptControl* scriptControl);
 
 // The whole document, UTF-8 with a declaration, each element on its own line indented by depth.
 std::string SaveXmlConfig(const TGeneralSettings& settings, const TDeviceList& devices,

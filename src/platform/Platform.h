@@ -11,6 +11,7 @@
 #include "platform/Keyboard.h"
 #include "platform/MessageQueue.h"
 #include "platform/RawInput.h"
+#include "platform/ScriptHost.h"
 #include "platform/Shell.h"
 
 namespace km {
@@ -28,6 +29,8 @@ struct Platform {
     IShell& Shell;
     IDialogs& Dialogs;
     ICodePage& CodePage;
+    IScriptHost& Scripts;
+    IScriptSystem& ScriptSystem;
     IInterProcess& InterProcess;
 };
 

@@ -13,6 +13,7 @@
 #include "win32/Win32MessageQueue.h"
 #include "win32/Win32RawInput.h"
 #include "win32/Win32Shell.h"
+#include "win32/script/Win32ScriptHost.h"
 
 namespace km::win32 {
 
@@ -27,6 +28,8 @@ struct Win32Ports {
     Win32Shell Shell;
     Win32Dialogs Dialogs; // SetOwner with the main window once it exists
     Win32CodePage CodePage;
+    Win32ScriptHost Scripts; // needs COM started on this thread before it is used
+    Win32ScriptSystem ScriptSystem;
     Win32InterProcess InterProcess;
 
     // The ports refer to this object: it must outlive the returned Platform.

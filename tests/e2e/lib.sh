@@ -328,7 +328,10 @@ e2e_keymesh_config() {
         for spec in "$@"; do
             IFS='|' read -r name code direction action sequence <<<"$spec"
             echo "<Macro><Device>Pad</Device><Name>$(e2e_xml_text "$name")</Name><KeyCode>$code</KeyCode>"
-            echo "<Direction>$direction</Direction><Action>$action</Action><Sequence>$(e2e_xml_text "$sequence")</Sequence></Macro>"
+            # An SCR macro's text is its script.
+            local field=Sequence
+            [ "$action" = SCR ] && field=ScriptSource
+            echo "<Direction>$direction</Direction><Action>$action</Action><$field>$(e2e_xml_text "$sequence")</$field></Macro>"
         done
         echo "</Macros></Config>"
     } >keymesh.xml || e2e_fail "cannot write keymesh.xml"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/FakeInterProcess.h"
+#include "fakes/FakeScriptHost.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -222,10 +223,12 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeScriptHost Scripts;
+    FakeScriptSystem ScriptSystem;
     FakeInterProcess InterProcess{Clock};
 
-    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop,     RawInput,
-                   Hook,  Keyboard, Shell, Dialogs, CodePage, InterProcess};
+    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop, RawInput,
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess};
 };
 
 } // namespace km::fakes
