@@ -268,7 +268,7 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         void FinishMessage(const WindowMessage&) override {}
     } queue;
     Platform ports{p.Clock, p.Debug,    p.Files, queue,     p.Timers,   p.Desktop, p.RawInput,
-                   p.Hook,  p.Keyboard, p.Shell, p.Dialogs, p.CodePage, p.Scripts, p.ScriptSystem};
+                   p.Hook,  p.Keyboard, p.Shell, p.Dialogs, p.CodePage, p.Scripts, p.ScriptSystem, p.InterProcess};
     TInputDispatcher quiet(ports, globals, devices, macros, texts, [](TKeyboardMacro&) {});
     quiet.TestArea = &area;
     globals.DebugLines.reset();

@@ -17,8 +17,8 @@ TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form)
     : TDebugLog(ports.Debug, ports.Clock, ports.Files), Ports(ports), Form(form) {
     Globals = this;
     FSX = std::make_unique<TFSXcontrol>(*this);
-    XPL = std::make_unique<TXPLcontrol>();
-    FSUIPC = std::make_unique<TFSUIPCcontrol>();
+    XPL = std::make_unique<TXPLcontrol>(*this, ports);
+    FSUIPC = std::make_unique<TFSUIPCcontrol>(*this, ports);
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
     GameControl = std::make_unique<TGameControl>();
     Api = std::make_unique<TKeymeshApi>(

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/HookLibrary.h"
+#include "platform/InterProcess.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageQueue.h"
 #include "platform/RawInput.h"
@@ -30,6 +31,7 @@ struct Platform {
     ICodePage& CodePage;
     IScriptHost& Scripts;
     IScriptSystem& ScriptSystem;
+    IInterProcess& InterProcess;
 };
 
 } // namespace km

@@ -9,6 +9,7 @@
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32HookLibrary.h"
+#include "win32/Win32InterProcess.h"
 #include "win32/Win32MessageQueue.h"
 #include "win32/Win32RawInput.h"
 #include "win32/Win32Shell.h"
@@ -29,6 +30,7 @@ struct Win32Ports {
     Win32CodePage CodePage;
     Win32ScriptHost Scripts; // needs COM started on this thread before it is used
     Win32ScriptSystem ScriptSystem;
+    Win32InterProcess InterProcess;
 
     // The ports refer to this object: it must outlive the returned Platform.
     Platform MakePlatform(IKeyboard& keyboard, ITimers& timers);

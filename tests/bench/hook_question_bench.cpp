@@ -29,7 +29,7 @@ struct Setup {
     NullQueue queue;
     Platform ports{fake.Clock,    fake.Debug,       fake.Files,    queue,      fake.Timers,  fake.Desktop,
                    fake.RawInput, fake.Hook,        fake.Keyboard, fake.Shell, fake.Dialogs, fake.CodePage,
-                   fake.Scripts,  fake.ScriptSystem};
+                   fake.Scripts,  fake.ScriptSystem, fake.InterProcess};
     TDebugLog globals{fake.Debug, fake.Clock, fake.Files};
     TDeviceList devices;
     TMacroList macros;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeInterProcess.h"
 #include "fakes/FakeScriptHost.h"
 #include "platform/Platform.h"
 
@@ -230,9 +231,10 @@ struct FakePlatform {
     FakeCodePage CodePage;
     FakeScriptHost Scripts;
     FakeScriptSystem ScriptSystem;
+    FakeInterProcess InterProcess{Clock};
 
     Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop, RawInput,
-                   Hook,  Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem};
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess};
 };
 
 } // namespace km::fakes
