@@ -233,8 +233,8 @@ struct FakePlatform {
     FakeScriptSystem ScriptSystem;
     FakeInterProcess InterProcess{Clock};
 
-    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop, RawInput,
-                   Hook,  Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess};
+    Platform Ports{Clock,    Debug, Files,   Queue,    Timers,  Desktop,      RawInput,    Hook,
+                   Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess};
 };
 
 } // namespace km::fakes
