@@ -27,6 +27,8 @@ TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {
         Input(KeyData(KbdA, 'Z', msg::KeyDown)); // older: not shown
         Input(c.Data);
         d.ShowLastEvent();
+        PumpInputMessages();
+        PumpInputMessages();
         EXPECT_EQ(area.Event, c.Text);
         EXPECT_EQ(area.Device, c.Data.Device == KbdB ? "Kbd2" : "Mouse1");
     }
@@ -38,11 +40,13 @@ TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
     texts.SetValue("Up", "los");
     Input(MouseData(MouseA, 2));
     d.ShowLastEvent();
+    PumpInputMessages();
     EXPECT_EQ(area.Event, "Links knopf los");
 
     p.Keyboard.FailGetState = true;
     Input(KeyData(KbdB, 'A', msg::KeyDown));
     d.ShowLastEvent();
+    PumpInputMessages();
     EXPECT_EQ(area.Event, "65  ()");
 }
 
@@ -51,6 +55,7 @@ TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
     Input(KeyData(99, 'A', msg::KeyDown));
     Input(KeyData(KbdB, 'A', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag)));
     d.ShowLastEvent();
+    PumpInputMessages();
     EXPECT_EQ(area.Device, "before");
 }
 
@@ -63,6 +68,7 @@ TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDeviceRow) {
         d.ScanMode = mode;
         Key(KbdB, 'K', msg::KeyDown);
         EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
+        PumpInputMessages();
         ASSERT_EQ(p.Queue.Messages.size(), 1u);
         EXPECT_EQ(p.Queue.Messages[0].Msg, mode == 1 ? msg::Scanned : msg::FindMacro);
         EXPECT_EQ(p.Queue.Messages[0].WParam, 1u); // Kbd2's row
@@ -79,6 +85,7 @@ TEST_F(ScanTest, ScanningAKeyThatHasAMacroFiresItAsWell) {
     d.ScanMode = 1;
     Key(KbdB, 'A', msg::KeyDown);
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    PumpInputMessages();
     std::vector<std::uint32_t> posted;
     for (const auto& m : p.Queue.Messages)
         posted.push_back(m.Msg);

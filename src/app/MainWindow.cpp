@@ -64,14 +64,22 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     simEvents.Items().Add("");
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
 
+    // Raw Input and the hook's questions go to the input thread's window, where there is one.
+    WindowHandle inputWindow = handle;
+    if (InputThread) {
+        Input->SetInputQueue(InputThread->Queue());
+        InputThread->Attach(*Input);
+        inputWindow = InputThread->Window();
+    }
+
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
     GlobalsObject->GameControl->Init();
     ShowLanguageAndRows();
-    RegisterRawInput(ports_.RawInput, handle);
+    RegisterRawInput(ports_.RawInput, inputWindow);
     LoadHelp();
     LoadConfiguration();
 
-    Input->InstallHook(handle);
+    Input->InstallHook(inputWindow);
     Input->BuildIgnoreList();
     ShowMacro();
 
@@ -116,6 +124,9 @@ void TKeymeshForm::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
+    // The hook is free already (FormCloseQuery); the input thread goes before anything it reads.
+    if (InputThread)
+        InputThread->Stop();
     // The list controls hold pointers to the records: empty them before the records go.
     view_.Get<ui::TListView>("ListView1").Clear();
     view_.Get<ui::TListBox>("MacrosLB").Items().Clear();
@@ -154,6 +165,12 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
         return true;
     case km::msg::FireMacro:
         Input->WmFireMessage(wparam);
+        return true;
+    case km::msg::InputShown:
+        Input->WmInputShownMessage();
+        return true;
+    case km::msg::InputScanned:
+        Input->WmInputScannedMessage(wparam);
         return true;
     case km::msg::JoyButtonDown:
         Input->WmJoyButtonDown(wparam, lparam);

@@ -94,6 +94,9 @@ public:
     std::unique_ptr<TKyxGlobals> GlobalsObject;
     std::unique_ptr<TInputDispatcher> Input;
     std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
+    // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
+    // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
+    IInputThread* InputThread = nullptr;
 
     // The macro shown in the macro editor, or nullptr.
     TKeyboardMacro* SelectedMacro() const;
