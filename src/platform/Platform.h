@@ -11,6 +11,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/RawInput.h"
 #include "platform/Shell.h"
+#include "platform/SimConnectLibrary.h"
 
 namespace km {
 
@@ -27,6 +28,7 @@ struct Platform {
     IShell& Shell;
     IDialogs& Dialogs;
     ICodePage& CodePage;
+    ISimConnectLibrary& SimConnect;
 };
 
 } // namespace km

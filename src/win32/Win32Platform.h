@@ -12,6 +12,7 @@
 #include "win32/Win32MessageQueue.h"
 #include "win32/Win32RawInput.h"
 #include "win32/Win32Shell.h"
+#include "win32/Win32SimConnect.h"
 
 namespace km::win32 {
 
@@ -26,6 +27,7 @@ struct Win32Ports {
     Win32Shell Shell;
     Win32Dialogs Dialogs; // SetOwner with the main window once it exists
     Win32CodePage CodePage;
+    Win32SimConnect SimConnect;
 
     // The ports refer to this object: it must outlive the returned Platform.
     Platform MakePlatform(IKeyboard& keyboard, ITimers& timers);

@@ -27,8 +27,9 @@ constexpr std::uint16_t AskedKey = 'Z';
 struct Setup {
     fakes::FakePlatform fake;
     NullQueue queue;
-    Platform ports{fake.Clock,    fake.Debug, fake.Files,    queue,      fake.Timers,  fake.Desktop,
-                   fake.RawInput, fake.Hook,  fake.Keyboard, fake.Shell, fake.Dialogs, fake.CodePage};
+    Platform ports{fake.Clock,   fake.Debug,    fake.Files,     queue,         fake.Timers,
+                   fake.Desktop, fake.RawInput, fake.Hook,      fake.Keyboard, fake.Shell,
+                   fake.Dialogs, fake.CodePage, fake.SimConnect};
     TKyxGlobals globals{ports, nullptr};
     TDeviceList devices;
     TMacroList macros;

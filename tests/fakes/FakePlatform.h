@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeSimConnect.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -214,9 +215,10 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeSimConnect SimConnect;
 
-    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
-                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop,   RawInput,
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, SimConnect};
 };
 
 } // namespace km::fakes
