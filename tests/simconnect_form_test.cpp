@@ -6,10 +6,12 @@
 #include <cctype>
 #include <set>
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
+#include "app/ServiceMacroActions.h"
+#include "app/Services.h"
 #include "fakes/FakePlatform.h"
-#include "sim/FSXcontrol.h"
-#include "ui/MainFormLayout.h"
+#include "sim/SimConnectLink.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -112,10 +114,10 @@ TEST_F(SimConnectFormTest, ASimulatorMacroSendsItsEventWithTheNextParameterAndIt
     macro.SCText = true;
     macro.SetParams("1;-1");
     for (int i = 0; i < 3; ++i)
-        macro.Fire();
+        macro.Fire(*form->GlobalsObject->MacroActions);
     macro.SetParams("");
     macro.SCText = false;
-    macro.Fire();
+    macro.Fire(*form->GlobalsObject->MacroActions);
     EXPECT_EQ(p.SimConnect.CallsOf("Map"),
               std::vector<std::string>{"MapClientEventToSimEvent 257 3 \"FLAPS_SET\""});
     EXPECT_EQ(p.SimConnect.CallsOf("Transmit"),

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/uGlobals.h"
 #include "platform/SimConnectRecords.h"
-#include "sim/FSXcontrol.h"
+#include "sim/SimConnectLink.h"
 #include "sim/SimConnectLog.h"
 
 namespace km {
@@ -80,8 +79,8 @@ void TFSXcontrol::HandleOpen(const void* data, std::uint32_t size) {
     if (!ReadRecord(data, size, record))
         return LogShortRecord(SIMCONNECT_RECV_ID_OPEN, size);
     if (LogOn()) {
-        const std::string application = globals_.Ports.CodePage.AnsiToUtf8(
-            FieldText(record.szApplicationName, sizeof record.szApplicationName));
+        const std::string application =
+            codePage_.AnsiToUtf8(FieldText(record.szApplicationName, sizeof record.szApplicationName));
         DebugLog(FormatLine("%s %1d.%1d.%1d.%1d", application.c_str(),
                             static_cast<std::int32_t>(record.dwApplicationVersionMajor),
                             static_cast<std::int32_t>(record.dwApplicationVersionMinor),
@@ -128,8 +127,8 @@ void TFSXcontrol::HandleData(const void* data, std::uint32_t size) {
     if (variable.IsString) {
         if (datumSize == 0)
             return LogShortRecord(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, size);
-        const std::string text = globals_.Ports.CodePage.AnsiToUtf8(
-            FieldText(datum, std::min(datumSize, SIMCONNECT_STRING256_SIZE)));
+        const std::string text =
+            codePage_.AnsiToUtf8(FieldText(datum, std::min(datumSize, SIMCONNECT_STRING256_SIZE)));
         slot = text;
         if (LogOn())
             DebugLog(FormatLine("FSX:Received string var value: index %d = %s", static_cast<int>(request),

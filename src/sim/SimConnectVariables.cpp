@@ -2,10 +2,9 @@
 // 1) and the values that arrive for them.
 #include <cstdio>
 
-#include "core/StringUtils.h"
-#include "core/uGlobals.h"
+#include "base/StringUtils.h"
 #include "platform/SimConnectRecords.h"
-#include "sim/FSXcontrol.h"
+#include "sim/SimConnectLink.h"
 #include "sim/SimConnectLog.h"
 
 namespace km {

@@ -10,19 +10,19 @@
 #include <cstring>
 #include <memory>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
-#include "sim/FSXcontrol.h"
+#include "sim/SimConnectLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 65536)
         return 0;
     km::fakes::FakePlatform platform;
     platform.SimConnect.Loadable = true;
-    km::TKyxGlobals globals(platform.Ports, nullptr);
+    km::TDebugLog log(platform.Debug, platform.Clock, platform.Files);
     if (data[0] & 1)
-        globals.StartDebug("FSX");
-    km::TFSXcontrol& link = *globals.FSX;
+        log.StartDebug("FSX");
+    km::TFSXcontrol link(log, platform.SimConnect, platform.CodePage);
     int quits = 0;
     link.OnQuit = [&](km::TFSXcontrol&) { ++quits; };
     link.Init();
