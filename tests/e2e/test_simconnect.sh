@@ -30,7 +30,9 @@ click_simconnect_button() {
     local state x y
     read -r state x y <<<"$(simconnect_button)"
     [ "$state" == enabled ] || e2e_fail "the SimConnect button is '$state'"
-    xdotool mousemove "$x" "$y" click 1 || e2e_fail "xdotool click failed"
+    # A click into a window in the background only brings it to the front: activate it first.
+    e2e_focus Keymesh
+    xdotool mousemove "$x" "$y" sleep 0.2 click 1 || e2e_fail "xdotool click failed"
 }
 
 command_to_simulator() {
