@@ -63,22 +63,24 @@ void PrintLine(const std::wstring& text) {
     std::printf("%s\n", bytes.c_str());
 }
 
+struct ClassSearch {
+    const wchar_t* ClassName;
+    std::vector<HWND> Found;
+};
+
+// A named procedure, not a lambda: enumeration procedures use the platform's calling convention.
+BOOL CALLBACK CollectOfClass(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<ClassSearch*>(param);
+    wchar_t name[64] = L"";
+    GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, search->ClassName) == 0)
+        search->Found.push_back(child);
+    return TRUE;
+}
+
 std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className) {
-    struct Search {
-        const wchar_t* ClassName;
-        std::vector<HWND> Found;
-    } search{className, {}};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t name[64] = L"";
-            GetClassNameW(child, name, 64);
-            if (_wcsicmp(name, s->ClassName) == 0)
-                s->Found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ClassSearch search{className, {}};
+    EnumChildWindows(parent, CollectOfClass, reinterpret_cast<LPARAM>(&search));
     return search.Found;
 }
 
