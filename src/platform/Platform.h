@@ -7,9 +7,11 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/HookLibrary.h"
+#include "platform/InterProcess.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageQueue.h"
 #include "platform/RawInput.h"
+#include "platform/ScriptHost.h"
 #include "platform/Shell.h"
 #include "platform/SimConnectLibrary.h"
 
@@ -28,6 +30,9 @@ struct Platform {
     IShell& Shell;
     IDialogs& Dialogs;
     ICodePage& CodePage;
+    IScriptHost& Scripts;
+    IScriptSystem& ScriptSystem;
+    IInterProcess& InterProcess;
     ISimConnectLibrary& SimConnect;
 };
 

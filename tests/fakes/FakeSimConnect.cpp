@@ -12,7 +12,11 @@ using namespace simconnect;
 namespace {
 
 std::string Quoted(const char* text) {
-    return text ? "\"" + std::string(text) + "\"" : "null";
+    if (!text)
+        return "null";
+    std::string quoted = "\"";
+    quoted.append(text).push_back('"');
+    return quoted;
 }
 
 template <class Record>
