@@ -271,9 +271,9 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
         void FinishMessage(const WindowMessage&) override {}
     } queue;
-    Platform ports{p.Clock,   p.Debug,    p.Files,   queue,          p.Timers,
-                   p.Desktop, p.RawInput, p.Hook,    p.Keyboard,     p.Shell,
-                   p.Dialogs, p.CodePage, p.Scripts, p.ScriptSystem, p.InterProcess};
+    Platform ports{p.Clock,    p.Debug,        p.Files,        queue,       p.Timers,  p.Desktop,
+                   p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
+                   p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
     TDebugLog quietLog{p.Debug, p.Clock, p.Files}; // off
     TInputDispatcher quiet(ports, quietLog, devices, macros, texts, [](TKeyboardMacro&) {});
     quiet.TestArea = &area;

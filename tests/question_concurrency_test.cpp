@@ -94,9 +94,9 @@ protected:
     fakes::FakePlatform p;
     LockedQueue mainQueue;
     fakes::FakeMessageQueue inputQueue; // the input thread's own: WM_INPUT waiting for the catch-up pass
-    Platform ports{p.Clock,   p.Debug,    p.Files,   mainQueue,      p.Timers,
-                   p.Desktop, p.RawInput, p.Hook,    p.Keyboard,     p.Shell,
-                   p.Dialogs, p.CodePage, p.Scripts, p.ScriptSystem, p.InterProcess};
+    Platform ports{p.Clock,    p.Debug,        p.Files,        mainQueue,   p.Timers,  p.Desktop,
+                   p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
+                   p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
     TDebugLog log{p.Debug, p.Clock, p.Files};
     TDeviceList devices;
     TMacroList macros;

@@ -59,9 +59,7 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     Input->HookSet = false;
     Input->ScanMode = 0;
 
-    auto& simEvents = view_.Get<ui::TComboBox>("SimconnectCB");
-    simEvents.Items().Clear();
-    simEvents.Items().Add("");
+    FillSimEventList();
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
 
     // Raw Input and the hook's questions go to the input thread's window, where there is one.
@@ -83,15 +81,7 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     Input->BuildIgnoreList();
     ShowMacro();
 
-    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
-    if (GlobalsObject->FSX->Init()) {
-        status.SetPanelText(0, Texts["SCNotConnected"]);
-        status.SetPanelText(2, Texts["SCLoaded"]);
-    } else {
-        status.SetPanelText(2, Texts["SCNotFound"]);
-        status.SetPanelText(0, Texts["SCNA"]);
-        view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
-    }
+    InitSimConnect();
     // The compile-errors box may show before the window does.
     ScriptPage->CompileAllActionExecute();
     if (GlobalsObject->GameControl->IsActive())
@@ -178,6 +168,9 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::JoyButtonUp:
         Input->WmJoyButtonUp(wparam, lparam);
         return true;
+    case km::msg::SimConnect: // SimConnectMessage: records wait
+        GlobalsObject->FSX->ReceiveMessages();
+        return true;
     default:
         return false;
     }
@@ -190,6 +183,7 @@ void TKeymeshForm::BindHandlers() {
     tray.OnClick = [this] { TrayIcon1DblClick(); };
     tray.OnDblClick = [this] { TrayIcon1DblClick(); };
     view_.Get<ui::TAction>("FileExit").OnExecute = [this] { view_.Close(); };
+    view_.Get<ui::TAction>("StartEvent").OnExecute = [this] { StartEventExecute(); };
     view_.Get<ui::TTimer>("Timer1").OnTimer = [this] { Timer1Timer(); };
     view_.Get<ui::TTimer>("Timer2").OnTimer = [this] { Timer2Timer(); };
     view_.Get<ui::TListView>("ListView1").OnEdited = [this](int index, std::string& caption) {

@@ -62,6 +62,12 @@ public:
     void ShowMacro();
     // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
     void ListWindowTitles();
+    // The "SimConnect" action: connects to the simulator and shows the link's state.
+    void StartEventExecute();
+    // The link's OnQuit: the simulator went away; the action connects again once it is back.
+    void FSXQuit();
+    // Status panels 0 and 2 from the link's state (also after a change of language).
+    void ShowSimConnectStatus();
     void DebugLog(const std::string& message);
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
@@ -120,6 +126,8 @@ private:
     void ApplyCommandLine();
     void FillDeviceRows();
     void LoadHelp();
+    void FillSimEventList();
+    void InitSimConnect();
     void LoadConfiguration();
     void LoadXmlConfig();
     void LoadIniConfig();

@@ -16,7 +16,7 @@ TKyxGlobals* Globals = nullptr;
 TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form)
     : TDebugLog(ports.Debug, ports.Clock, ports.Files), Ports(ports), Form(form) {
     Globals = this;
-    FSX = std::make_unique<TFSXcontrol>(*this);
+    FSX = std::make_unique<TFSXcontrol>(*this, ports.SimConnect, ports.CodePage);
     XPL = std::make_unique<TXPLcontrol>(*this, ports);
     FSUIPC = std::make_unique<TFSUIPCcontrol>(*this, ports);
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);

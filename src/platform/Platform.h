@@ -13,6 +13,7 @@
 #include "platform/RawInput.h"
 #include "platform/ScriptHost.h"
 #include "platform/Shell.h"
+#include "platform/SimConnectLibrary.h"
 
 namespace km {
 
@@ -32,6 +33,7 @@ struct Platform {
     IScriptHost& Scripts;
     IScriptSystem& ScriptSystem;
     IInterProcess& InterProcess;
+    ISimConnectLibrary& SimConnect;
 };
 
 } // namespace km

@@ -14,6 +14,7 @@
 #include "win32/Win32RawInput.h"
 #include "win32/Win32Shell.h"
 #include "win32/script/Win32ScriptHost.h"
+#include "win32/Win32SimConnect.h"
 
 namespace km::win32 {
 
@@ -31,6 +32,7 @@ struct Win32Ports {
     Win32ScriptHost Scripts; // needs COM started on this thread before it is used
     Win32ScriptSystem ScriptSystem;
     Win32InterProcess InterProcess;
+    Win32SimConnect SimConnect;
 
     // The ports refer to this object: it must outlive the returned Platform.
     Platform MakePlatform(IKeyboard& keyboard, ITimers& timers);

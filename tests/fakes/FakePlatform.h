@@ -9,6 +9,7 @@
 
 #include "fakes/FakeInterProcess.h"
 #include "fakes/FakeScriptHost.h"
+#include "fakes/FakeSimConnect.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -232,9 +233,10 @@ struct FakePlatform {
     FakeScriptHost Scripts;
     FakeScriptSystem ScriptSystem;
     FakeInterProcess InterProcess{Clock};
+    FakeSimConnect SimConnect;
 
-    Platform Ports{Clock,    Debug, Files,   Queue,    Timers,  Desktop,      RawInput,    Hook,
-                   Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess};
+    Platform Ports{Clock,    Debug, Files,   Queue,    Timers,  Desktop,      RawInput,     Hook,
+                   Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess, SimConnect};
 };
 
 } // namespace km::fakes

@@ -84,9 +84,10 @@ struct RealLinks {
     win32::Win32Clock Clock;
     win32::Win32CodePage CodePage;
     win32::Win32InterProcess InterProcess;
-    Platform Ports{Clock,         Fakes.Debug,    Fakes.Files,   Fakes.Queue,        Fakes.Timers,
-                   Fakes.Desktop, Fakes.RawInput, Fakes.Hook,    Fakes.Keyboard,     Fakes.Shell,
-                   Fakes.Dialogs, CodePage,       Fakes.Scripts, Fakes.ScriptSystem, InterProcess};
+    Platform Ports{Clock,          Fakes.Debug,        Fakes.Files,    Fakes.Queue,
+                   Fakes.Timers,   Fakes.Desktop,      Fakes.RawInput, Fakes.Hook,
+                   Fakes.Keyboard, Fakes.Shell,        Fakes.Dialogs,  CodePage,
+                   Fakes.Scripts,  Fakes.ScriptSystem, InterProcess,   Fakes.SimConnect};
     TDebugLog Log{Fakes.Debug, Clock, Fakes.Files};
     TFSUIPCcontrol Fsuipc{Log, Ports};
     TXPLcontrol Xpl{Log, Ports};
