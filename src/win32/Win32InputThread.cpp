@@ -20,9 +20,9 @@ constexpr UINT HeartbeatMs = 50;
 
 LRESULT CALLBACK InputWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* self = reinterpret_cast<Win32InputThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    LRESULT result = 0;
+    std::intptr_t result = 0;
     if (self && self->HandleMessage(msg, wparam, lparam, result))
-        return result;
+        return static_cast<LRESULT>(result);
     return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
