@@ -10,23 +10,6 @@ export WINEDEBUG=-all,warn+debugstr
 QUESTION_TIMEOUT_MS=100 # km::hook::QuestionTimeoutMs
 SCRIPT_SLEEP_MS=3000
 
-now_ms() {
-    local t=${EPOCHREALTIME/./}
-    echo $((t / 1000))
-}
-
-# The Wine process of keymesh.exe started in this working folder.
-keymesh_pid() {
-    local proc
-    for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/cwd" 2>/dev/null)" == "$E2E_WORK" ] || continue
-        if tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | grep -q 'keymesh\.exe'; then
-            echo "${proc#/proc/}"
-            return
-        fi
-    done
-}
-
 # The key log's key and character messages after line FROM, Shift left out, joined by "|".
 keys_after() {
     tail -n +$(($1 + 1)) keylog.txt | grep -E '^(KEY|CHAR)' | grep -vE ' 16$' | paste -sd'|'
@@ -56,11 +39,11 @@ e2e_key F9
 e2e_wait_file keymesh.out 'OutputDebugStringA "asleep"'
 text=abcdefghiklmnopqrstu # twenty keys, none a trigger
 k0=$(wc -l <keylog.txt) ks=$(e2e_count keylog.txt '^CHAR 107$')
-t0=$(now_ms)
+t0=$(e2e_now_ms)
 e2e_type "$text" 20
 e2e_key j
 e2e_wait_count keylog.txt '^KEYUP 85$' 1 # u, the last of the twenty
-took=$(($(now_ms) - t0))
+took=$(($(e2e_now_ms) - t0))
 grep -qF '"awake"' keymesh.out && e2e_fail "the script had ended before the keys arrived: nothing was shown"
 e2e_note "twenty keys typed while a script sleeps arrived after ${took} ms"
 # Each key waiting out the time-out twice would take 4 s; typing them takes about half a second.
@@ -70,17 +53,17 @@ e2e_wait_count keylog.txt '^CHAR 107$' $((ks + 2)) # the k of the twenty, then t
 e2e_expect_equal "keys seen by the key log" "$(expected_keys "${text}ok")" "$(keys_after "$k0")"
 
 # --- Keymesh does not run at all.
-pid=$(keymesh_pid)
+pid=$(e2e_wine_pid keymesh.exe)
 [ -n "$pid" ] || e2e_fail "no keymesh.exe process found"
 trap 'rc=$?; kill -CONT '"$pid"' 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 kill -STOP "$pid"
 text=abcdefghik
 k0=$(wc -l <keylog.txt) ups=$(e2e_count keylog.txt '^KEYUP 75$')
-t0=$(now_ms)
+t0=$(e2e_now_ms)
 e2e_type "$text" 20
-typed=$(($(now_ms) - t0))
+typed=$(($(e2e_now_ms) - t0))
 e2e_wait_count keylog.txt '^KEYUP 75$' $((ups + 1))
-took=$(($(now_ms) - t0))
+took=$(($(e2e_now_ms) - t0))
 e2e_note "ten keys typed while Keymesh is stopped arrived after ${took} ms (typing took ${typed} ms)"
 e2e_expect_equal "keys seen while Keymesh is stopped" "$(expected_keys "$text")" "$(keys_after "$k0")"
 # Twenty questions would wait two seconds; one time-out is the most the keys may lose.
