@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "input/GameDeviceRecord.h"
 #include "input/TriggerIndex.h"
 #include "model/KbdMacro.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakePlatform.h"
+#include "input/GameDeviceRecord.h"
 #include "model/XmlConfig.h"
 #include "scripting/uScriptEngine.h"
 

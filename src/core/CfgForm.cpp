@@ -3,7 +3,7 @@
 #include "actions/uBuffer.h"
 #include "core/CommandLine.h"
 #include "core/StringUtils.h"
-#include "gamedev/uGameDevices.h"
+#include "gamedev/GameDeviceManager.h"
 #include "model/DeviceNames.h"
 #include "scripting/uScriptEngine.h"
 #include "sim/FSXcontrol.h"
@@ -48,7 +48,13 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
 
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
-    GlobalsObject->GameControl->Init();
+    TGameControl& games = *GlobalsObject->GameControl;
+    games.OnNewDevice = [this](std::unique_ptr<THIDJoystick> joystick) {
+        AddGameDevice(std::move(joystick));
+    };
+    axisScript_ = MakeAxisScript();
+    games.AxisScript = axisScript_.get();
+    games.Init(handle);
     ShowLanguageAndRows();
     RegisterRawInput(ports_.RawInput, handle);
     LoadHelp();
@@ -67,9 +73,12 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
         status.SetPanelText(0, Texts["SCNA"]);
         view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
     }
-    if (GlobalsObject->GameControl->IsActive())
+    if (games.IsActive()) {
+        BuildAxisGrid();
         view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
+    }
     BindHandlers();
+    started_ = true;
 }
 
 bool TKeymeshForm::FormCloseQuery() {
@@ -114,6 +123,12 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::JoyButtonUp:
         Input->WmJoyButtonUp(wparam, lparam);
         return true;
+    case km::msg::InputDeviceChange:
+        InputDeviceChange(wparam, lparam);
+        return true;
+    case km::msg::DeviceChange:
+        GameDeviceChange();
+        return false; // the system's default answer (TRUE) still applies
     default:
         return false;
     }
@@ -215,11 +230,14 @@ void TKeymeshForm::ShowLanguageAndRows() {
     list.Clear();
     for (const auto& device : Devices.Rows) {
         const char* typeKey = "KeyboardDT";
-        if (KindOf(*device) == DeviceKind::Mouse)
+        std::string systemColumn = device->SystemID;
+        if (KindOf(*device) == DeviceKind::Mouse) {
             typeKey = "MouseDT";
-        else if (KindOf(*device) == DeviceKind::Game)
+        } else if (KindOf(*device) == DeviceKind::Game) {
             typeKey = "GameDT";
-        list.AddItem(device->Name, {Texts[typeKey], device->SystemID}, device.get());
+            systemColumn = device->Name + " - " + device->SystemID;
+        }
+        list.AddItem(device->Name, {Texts[typeKey], systemColumn}, device.get());
     }
 }
 
@@ -284,7 +302,9 @@ void TKeymeshForm::SetApplicationTitle(const std::string& title) {
 }
 
 void TKeymeshForm::Timer1Timer() {
-    // Polls the game devices once the game device manager finds any; it stays disabled until then.
+    TGameControl& games = *GlobalsObject->GameControl;
+    if (games.IsActive())
+        games.Tick();
 }
 
 void TKeymeshForm::Timer2Timer() {
@@ -303,6 +323,8 @@ void TKeymeshForm::Timer2Timer() {
         x.SetText(std::to_string(pos.X));
         y.SetText(std::to_string(pos.Y));
     }
+    if (tools && tools->Name() == "TSGameAxis" && GlobalsObject->GameControl->IsActive())
+        RefreshAxisGrid();
 }
 
 void TKeymeshForm::ListWindowTitles() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "actions/uBuffer.h"
-#include "gamedev/uGameDevices.h"
+#include "gamedev/GameDeviceManager.h"
 #include "scripting/uScriptEngine.h"
 #include "sim/FSUIPCcontrol.h"
 #include "sim/FSXcontrol.h"
@@ -19,7 +19,7 @@ TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form) : Ports(ports), Fo
     XPL = std::make_unique<TXPLcontrol>();
     FSUIPC = std::make_unique<TFSUIPCcontrol>();
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
-    GameControl = std::make_unique<TGameControl>();
+    GameControl = std::make_unique<TGameControl>(ports.GameInput, ports.Queue, *this);
     ScriptEngine = std::make_unique<TScriptEngine>();
 }
 

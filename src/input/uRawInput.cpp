@@ -2,6 +2,7 @@
 
 #include "core/StringUtils.h"
 #include "core/uGlobals.h"
+#include "input/GameDeviceRecord.h"
 #include "input/MessageNames.h"
 #include "platform/RawInput.h"
 

@@ -30,10 +30,7 @@ public:
     using THIDKeyboard::THIDKeyboard;
 };
 
-class THIDJoystick : public THIDKeyboard {
-public:
-    using THIDKeyboard::THIDKeyboard;
-};
+class THIDJoystick; // input/GameDeviceRecord.h
 
 enum class DeviceKind { Keyboard, Mouse, Game };
 DeviceKind KindOf(const THIDKeyboard& device);

@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/GameInput.h"
 #include "platform/HookLibrary.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageQueue.h"
@@ -27,6 +28,8 @@ struct Platform {
     IShell& Shell;
     IDialogs& Dialogs;
     ICodePage& CodePage;
+    // Game controllers; none unless the program or a test wires them in.
+    IGameInput& GameInput = NoGameInput::Instance();
 };
 
 } // namespace km

@@ -9,7 +9,8 @@ using DeviceHandle = std::uintptr_t; // raw input device HANDLE
 
 // Window messages of the platform that the core names.
 namespace msg {
-constexpr std::uint32_t Input = 255; // WM_INPUT
+constexpr std::uint32_t InputDeviceChange = 254; // WM_INPUT_DEVICE_CHANGE: WParam 1 arrival, 2 removal
+constexpr std::uint32_t Input = 255;             // WM_INPUT
 constexpr std::uint32_t KeyDown = 256;
 constexpr std::uint32_t KeyUp = 257;
 constexpr std::uint32_t SysKeyDown = 260;
@@ -21,6 +22,7 @@ constexpr std::uint32_t RButtonUp = 517;
 constexpr std::uint32_t MButtonDown = 519;
 constexpr std::uint32_t MButtonUp = 520;
 constexpr std::uint32_t MouseWheel = 522;
+constexpr std::uint32_t DeviceChange = 537; // WM_DEVICECHANGE
 
 // Keymesh's own messages, shared with the hook library and the game device manager.
 constexpr std::uint32_t SimConnect = 1026;

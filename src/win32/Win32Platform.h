@@ -8,6 +8,7 @@
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32GameInput.h"
 #include "win32/Win32HookLibrary.h"
 #include "win32/Win32MessageQueue.h"
 #include "win32/Win32RawInput.h"
@@ -26,6 +27,7 @@ struct Win32Ports {
     Win32Shell Shell;
     Win32Dialogs Dialogs; // SetOwner with the main window once it exists
     Win32CodePage CodePage;
+    Win32GameInput GameInput;
 
     // The ports refer to this object: it must outlive the returned Platform.
     Platform MakePlatform(IKeyboard& keyboard, ITimers& timers);

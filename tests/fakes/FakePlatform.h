@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeGameInput.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -116,6 +117,8 @@ public:
     std::map<std::intptr_t, RawInputData> Data;
 
     std::optional<std::vector<RawDeviceEntry>> ListDevices() override;
+    // The entry of `Devices` with this handle.
+    std::optional<RawDeviceEntry> DeviceInfo(DeviceHandle device) override;
     void Register(WindowHandle target) override;
     bool Read(std::intptr_t lparam, RawInputData& out) override;
     // Stores the data under a new LParam and returns it.
@@ -214,9 +217,10 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeGameInput GameInput;
 
-    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
-                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+    Platform Ports{Clock, Debug,    Files, Queue,   Timers,   Desktop,  RawInput,
+                   Hook,  Keyboard, Shell, Dialogs, CodePage, GameInput};
 };
 
 } // namespace km::fakes
