@@ -7,7 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_copy "$KEYMESH_BIN/peers/dinput8.dll"
-export WINEDLLOVERRIDES="dinput8=n,b"
+plain_overrides=${WINEDLLOVERRIDES:-}
+export WINEDLLOVERRIDES="${plain_overrides:+$plain_overrides;}dinput8=n,b"
 
 # The stand-in's first controller; its system ID is its instance GUID in Keymesh's notation.
 STICK_ID="A0000001:1234:5678:0102030405060701"
@@ -61,16 +62,16 @@ e2e_wait_file debug.log "Found game device: Test Stick, no of buttons: 12"
 e2e_expect_equal "firings" 2 "$(e2e_count debug.log ': Fired macro Gear.$')"
 e2e_wait_file debug.log "Game device removed: Yoke"
 e2e_wait_file debug.log "Game device back: Yoke"
-# Background, non-exclusive access on the main window, with the standard joystick format
-# (24-byte header, 16-byte objects, absolute axes, 164 objects, 272 bytes).
+# Background, non-exclusive access on the main window, with the standard joystick format: absolute
+# axes, 164 objects, 272 bytes (x64 sizes of header and objects, 32 and 24 bytes: they hold pointers).
 e2e_wait_file gamepads.log "SetCooperativeLevel 10 window"
-e2e_wait_file gamepads.log "SetDataFormat 24 16 1 164 272"
+e2e_wait_file gamepads.log "SetDataFormat 32 24 1 164 272"
 grep -qF "<Game><Name>Yoke</Name><SystemID>$STICK_ID</SystemID></Game>" <(e2e_xml_flat keymesh.xml) ||
     e2e_fail "the controller's name is not saved: $(e2e_xml_flat keymesh.xml)"
 
 # --- The system's DirectInput (Wine offers no controller): created, nothing found, nothing breaks.
 rm -f dinput8.dll debug.log
-unset WINEDLLOVERRIDES
+export WINEDLLOVERRIDES=$plain_overrides
 e2e_start plain keymesh.exe DEBUG:GEN:GAME
 e2e_wait_window TKeymeshForm Keymesh
 e2e_close_window TKeymeshForm Keymesh
