@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "input/DeviceArrival.h"
-#include "input/GameDeviceRecord.h"
+#include "model/GameDeviceRecord.h"
 
 namespace km {
 namespace {

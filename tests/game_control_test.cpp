@@ -60,10 +60,10 @@ TEST_F(GameControlTest, AControllerFailingAnySetUpStepIsLeftOutAndReleased) {
         fresh.GameInput.Add("Good", 1);
         c.Break(fresh.GameInput.Add("Bad", 2));
         fresh.GameInput.Add("Good too", 3);
-        TKyxGlobals g{fresh.Ports, nullptr};
-        g.GameControl->Init(Window);
-        ASSERT_EQ(g.GameControl->Joysticks.size(), 2u) << c.Step;
-        EXPECT_EQ(g.GameControl->Joysticks[1]->Name, "Good too") << c.Step;
+        TGameControl control{fresh.GameInput, fresh.Queue, log, reports};
+        control.Init(Window);
+        ASSERT_EQ(control.Joysticks.size(), 2u) << c.Step;
+        EXPECT_EQ(control.Joysticks[1]->Name, "Good too") << c.Step;
         EXPECT_EQ(fresh.GameInput.LiveDevices, 2) << c.Step << ": the skipped device's interface is released";
     }
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
+#include "base/ReportChannel.h"
 #include "fakes/FakePlatform.h"
 #include "gamedev/GameDeviceManager.h"
 
@@ -40,14 +41,15 @@ protected:
     static constexpr WindowHandle Window = 0x500;
 
     fakes::FakePlatform p;
-    TKyxGlobals globals{p.Ports, nullptr};
-    TGameControl& games = *globals.GameControl;
+    TDebugLog log{p.Debug, p.Clock, p.Files};
+    TReportChannel reports;
+    TGameControl games{p.GameInput, p.Queue, log, reports};
     RecordingAxisScript script;
     std::vector<std::string> reported;
 
     GameFixture() {
-        globals.StartDebug("GAME");
-        globals.OnReport = [this](const std::string& line) { reported.push_back(line); };
+        log.StartDebug("GAME");
+        reports.OnReport = [this](const std::string& line) { reported.push_back(line); };
         p.GameInput.CreateResult = 0;
         games.AxisScript = &script;
     }
@@ -58,11 +60,11 @@ protected:
     // The GAME lines logged since the last call, without their time stamps.
     std::vector<std::string> TakeLog() {
         std::vector<std::string> lines;
-        if (globals.DebugLines)
-            for (const auto& line : *globals.DebugLines)
+        if (log.DebugLines)
+            for (const auto& line : *log.DebugLines)
                 lines.push_back(line.substr(line.find("): ") + 3));
-        if (globals.DebugLines)
-            globals.DebugLines->clear();
+        if (log.DebugLines)
+            log.DebugLines->clear();
         return lines;
     }
 

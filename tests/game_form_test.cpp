@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
 #include "fakes/FakePlatform.h"
 #include "gamedev/GameDeviceManager.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

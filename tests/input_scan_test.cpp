@@ -1,6 +1,6 @@
 #include "input_fixture.h"
 
-#include "input/GameDeviceRecord.h"
+#include "model/GameDeviceRecord.h"
 
 namespace km::inputtest {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "input/GameDeviceRecord.h"
+#include "model/GameDeviceRecord.h"
 #include "input/TriggerIndex.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km {
 namespace {

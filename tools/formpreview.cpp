@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"

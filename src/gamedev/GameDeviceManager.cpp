@@ -4,8 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "core/StringUtils.h"
-#include "core/uGlobals.h"
+#include "base/StringUtils.h"
 
 namespace km {
 
@@ -25,8 +24,8 @@ private:
 };
 } // namespace
 
-TGameControl::TGameControl(IGameInput& input, IMessageQueue& queue, TKyxGlobals& globals)
-    : input_(input), queue_(queue), globals_(globals) {}
+TGameControl::TGameControl(IGameInput& input, IMessageQueue& queue, TDebugLog& log, TReportChannel& reports)
+    : input_(input), queue_(queue), log_(log), reports_(reports) {}
 
 TGameControl::~TGameControl() {
     input_.Release();
@@ -37,7 +36,7 @@ bool TGameControl::IsActive() const {
 }
 
 void TGameControl::DebugLog(const std::string& text) const {
-    globals_.DebugLog(text, LogCategory);
+    log_.DebugLog(text, LogCategory);
 }
 
 void TGameControl::Init(WindowHandle window) {
@@ -234,7 +233,7 @@ void TGameControl::UnregisterAxisHandler(THIDJoystick& device, std::string_view 
 void TGameControl::FireAxisEvent(THIDJoystick& device, const std::string& procedure, std::string_view axis,
                                  std::int32_t value) {
     const std::string axisName(axis);
-    if (globals_.DebugEnabled(LogCategory))
+    if (log_.DebugEnabled(LogCategory))
         DebugLog("Dev " + device.Name + " axis " + axisName + " change to " + std::to_string(value) + ".");
     if (!AxisScript)
         return;
@@ -242,7 +241,7 @@ void TGameControl::FireAxisEvent(THIDJoystick& device, const std::string& proced
         AxisScript->RunAxisHandler(procedure, device.Name, axisName, value);
     } catch (const std::exception& e) {
         // The remaining axes are still examined; the next movement beyond the threshold tries again.
-        globals_.ReportError(e.what());
+        reports_.ReportError(e.what());
     }
 }
 

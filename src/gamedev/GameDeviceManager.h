@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "input/GameDeviceRecord.h"
+#include "base/DebugLog.h"
+#include "base/ReportChannel.h"
+#include "model/GameDeviceRecord.h"
 #include "platform/GameInput.h"
 #include "platform/MessageQueue.h"
 
 namespace km {
-
-class TKyxGlobals;
 
 // Runs the script procedure registered for an axis. Raises an error with the script's message when
 // the procedure fails.
@@ -29,7 +29,7 @@ public:
 
 class TGameControl {
 public:
-    TGameControl(IGameInput& input, IMessageQueue& queue, TKyxGlobals& globals);
+    TGameControl(IGameInput& input, IMessageQueue& queue, TDebugLog& log, TReportChannel& reports);
     // Releases DirectInput; the records belong to the device list and are not touched.
     ~TGameControl();
     TGameControl(const TGameControl&) = delete;
@@ -79,7 +79,8 @@ private:
 
     IGameInput& input_;
     IMessageQueue& queue_;
-    TKyxGlobals& globals_;
+    TDebugLog& log_;
+    TReportChannel& reports_;
     WindowHandle window_ = 0;
     bool ticking_ = false;
     bool changePending_ = false;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/StringUtils.h"
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
+#include "base/StringUtils.h"
 #include "model/DeviceNames.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 #include "platform/RawInput.h"
 
 namespace km {
@@ -70,7 +70,7 @@ bool TakeStoredName(TDeviceList& devices, TMacroList& macros, THIDKeyboard& devi
 }
 
 DeviceArrival RawDeviceArrived(IRawInput& rawInput, TDeviceList& devices, TMacroList& macros,
-                               DeviceHandle handle, TKyxGlobals& globals) {
+                               DeviceHandle handle, TDebugLog& log) {
     if (handle == 0 || devices.IndexOfHandle(handle) >= 0)
         return handle == 0 ? DeviceArrival::NotListed : DeviceArrival::AlreadyListed;
     const std::optional<RawDeviceEntry> entry = rawInput.DeviceInfo(handle);
@@ -84,7 +84,7 @@ DeviceArrival RawDeviceArrived(IRawInput& rawInput, TDeviceList& devices, TMacro
     for (const auto& row : devices.Rows) {
         if (row->SystemID == systemId && KindOf(*row) == kind) {
             row->Handle = handle;
-            globals.DebugLog("Device back: " + row->Name + " (" + handleText + ")", LogCategory);
+            log.DebugLog("Device back: " + row->Name + " (" + handleText + ")", LogCategory);
             return DeviceArrival::Returned;
         }
     }
@@ -96,17 +96,17 @@ DeviceArrival RawDeviceArrived(IRawInput& rawInput, TDeviceList& devices, TMacro
     device->Name = DefaultName(devices, kind == DeviceKind::Keyboard ? "Kbd" : "Mouse", kind);
     THIDKeyboard* added = devices.Insert(InsertRow(devices, kind), std::move(device));
     TakeStoredName(devices, macros, *added);
-    globals.DebugLog("Device arrived: " + added->Name + " (" + handleText + "): " + systemId, LogCategory);
+    log.DebugLog("Device arrived: " + added->Name + " (" + handleText + "): " + systemId, LogCategory);
     return DeviceArrival::Added;
 }
 
-THIDKeyboard* RawDeviceRemoved(TDeviceList& devices, DeviceHandle handle, TKyxGlobals& globals) {
+THIDKeyboard* RawDeviceRemoved(TDeviceList& devices, DeviceHandle handle, TDebugLog& log) {
     THIDKeyboard* device = handle == 0 ? nullptr : devices.FindByHandle(handle);
     if (!device)
         return nullptr;
     // Handle 0 is no raw device: nothing matches it, and the system may hand the old handle to another.
     device->Handle = 0;
-    globals.DebugLog("Device removed: " + device->Name, LogCategory);
+    log.DebugLog("Device removed: " + device->Name, LogCategory);
     return device;
 }
 

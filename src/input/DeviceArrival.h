@@ -5,12 +5,12 @@
 // gets its row, a default name, and then the name the configuration stored for its system ID.
 #include <string>
 
-#include "input/uRawInput.h"
+#include "model/DeviceList.h"
 
 namespace km {
 
 class IRawInput;
-class TKyxGlobals;
+class TDebugLog;
 class TMacroList;
 
 // `base`, or base + 1, base + 2, ... : the first that no row's Name equals (case-sensitive).
@@ -30,9 +30,9 @@ enum class DeviceArrival {
 
 // A keyboard or mouse arrived (raw input device notice with its handle).
 DeviceArrival RawDeviceArrived(IRawInput& rawInput, TDeviceList& devices, TMacroList& macros,
-                               DeviceHandle handle, TKyxGlobals& globals);
+                               DeviceHandle handle, TDebugLog& log);
 // A keyboard or mouse was removed: its row stays without a raw handle. Nothing when the handle names no
 // row; the removed device otherwise.
-THIDKeyboard* RawDeviceRemoved(TDeviceList& devices, DeviceHandle handle, TKyxGlobals& globals);
+THIDKeyboard* RawDeviceRemoved(TDeviceList& devices, DeviceHandle handle, TDebugLog& log);
 
 } // namespace km

@@ -2,7 +2,7 @@
 // The "Game axis" monitor of the Script tools page: one row per named axis, one column per game device.
 #include <vector>
 
-#include "input/GameDeviceRecord.h"
+#include "model/GameDeviceRecord.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

@@ -2,7 +2,8 @@
 // times a second while nobody touches a button. With handlers, every axis of the table is checked too.
 #include <benchmark/benchmark.h>
 
-#include "core/uGlobals.h"
+#include "base/DebugLog.h"
+#include "base/ReportChannel.h"
 #include "fakes/FakePlatform.h"
 #include "gamedev/GameDeviceManager.h"
 
@@ -12,8 +13,9 @@ using namespace km;
 
 struct TickSetup {
     fakes::FakePlatform fake;
-    TKyxGlobals globals{fake.Ports, nullptr};
-    TGameControl& games = *globals.GameControl;
+    TDebugLog log{fake.Debug, fake.Clock, fake.Files};
+    TReportChannel reports;
+    TGameControl games{fake.GameInput, fake.Queue, log, reports};
 
     explicit TickSetup(bool handlers) {
         fake.GameInput.CreateResult = 0;
