@@ -151,6 +151,14 @@ private:
     bool acquired_ = false;
 };
 
+BOOL CALLBACK TellWindow(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        PostMessageW(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    return TRUE;
+}
+
 // Tells the process's top-level windows when controllers come or go, as the system does.
 DWORD WINAPI WatchPads(LPVOID) {
     unsigned last = ReadPads().AttachedMask();
@@ -160,15 +168,7 @@ DWORD WINAPI WatchPads(LPVOID) {
         if (now == last)
             continue;
         last = now;
-        EnumWindows(
-            [](HWND window, LPARAM) -> BOOL {
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                if (process == GetCurrentProcessId())
-                    PostMessageW(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
-                return TRUE;
-            },
-            0);
+        EnumWindows(TellWindow, 0);
     }
 }
 
