@@ -9,12 +9,26 @@
 //                                         one a line (a message box's message, a dialog's labels)
 //   wintool ping CLASS TITLE SECONDS      exit 0 once the window's thread answers a sent message, that is
 //                                         once it reads its message queue; 1 after SECONDS
+//   wintool statusbar CLASS TITLE         prints the text of each status bar panel, one a line
+//   wintool tabs CLASS TITLE              prints the caption of every tab of every tab control, one a line
+//   wintool listview CLASS TITLE          prints the list view's column captions, then each row, the
+//                                         columns separated by " | "
+//   wintool tabpoint CLASS TITLE CAPTION  prints the screen position "X Y" of the middle of the tab with
+//                                         this caption (exit 1 when there is none)
+//   wintool childpoint CLASS TITLE CHILDCLASS N
+//                                         prints "X Y" of the middle of the N-th (from 0) visible descendant
+//                                         window of class CHILDCLASS
+// Common controls keep their texts in the owning process: these commands read them through a buffer
+// allocated there.
 // Bad usage exits with 2.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,9 +78,196 @@ BOOL CALLBACK PrintChildText(HWND child, LPARAM) {
     return TRUE;
 }
 
+// A buffer in the process that owns `window`, for messages whose arguments point to memory.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, std::size_t size) : size_(size) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+        if (process_ != nullptr)
+            address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    ~RemoteBuffer() {
+        if (address_ != nullptr)
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (process_ != nullptr)
+            CloseHandle(process_);
+    }
+    bool Ok() const { return address_ != nullptr; }
+    LPARAM Address(std::size_t offset = 0) const {
+        return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
+    }
+    void Write(const void* data, std::size_t size, std::size_t offset = 0) {
+        WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+    void Read(void* data, std::size_t size, std::size_t offset = 0) const {
+        ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+    std::wstring ReadText(std::size_t offset, std::size_t chars) const {
+        std::wstring text(chars, L'\0');
+        Read(text.data(), chars * sizeof(wchar_t), offset);
+        text.resize(std::wcslen(text.c_str()));
+        return text;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    std::size_t size_;
+};
+
+constexpr std::size_t kTextChars = 1024;
+
+struct DescendantSearch {
+    const wchar_t* ClassName;
+    bool VisibleOnly;
+    std::vector<HWND> Found;
+};
+
+BOOL CALLBACK AddDescendant(HWND child, LPARAM param) {
+    auto& search = *reinterpret_cast<DescendantSearch*>(param);
+    wchar_t name[64] = L"";
+    GetClassNameW(child, name, 64);
+    if (lstrcmpiW(name, search.ClassName) == 0 && (!search.VisibleOnly || IsWindowVisible(child)))
+        search.Found.push_back(child);
+    return TRUE;
+}
+
+std::vector<HWND> Descendants(HWND window, const wchar_t* className, bool visibleOnly) {
+    DescendantSearch search{className, visibleOnly, {}};
+    EnumChildWindows(window, AddDescendant, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+std::vector<std::wstring> StatusBarTexts(HWND bar) {
+    std::vector<std::wstring> texts;
+    RemoteBuffer buffer(bar, kTextChars * sizeof(wchar_t));
+    const int parts = static_cast<int>(SendMessageW(bar, SB_GETPARTS, 0, 0));
+    for (int i = 0; buffer.Ok() && i < parts; ++i) {
+        SendMessageW(bar, SB_GETTEXTW, i, buffer.Address());
+        texts.push_back(buffer.ReadText(0, kTextChars));
+    }
+    return texts;
+}
+
+std::vector<std::wstring> TabCaptions(HWND tabs) {
+    std::vector<std::wstring> captions;
+    RemoteBuffer buffer(tabs, sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; buffer.Ok() && i < count; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = reinterpret_cast<LPWSTR>(buffer.Address(sizeof(TCITEMW)));
+        item.cchTextMax = kTextChars;
+        buffer.Write(&item, sizeof(item));
+        SendMessageW(tabs, TCM_GETITEMW, i, buffer.Address());
+        captions.push_back(buffer.ReadText(sizeof(TCITEMW), kTextChars));
+    }
+    return captions;
+}
+
+std::vector<std::wstring> ListViewLines(HWND view) {
+    std::vector<std::wstring> lines;
+    RemoteBuffer buffer(view, sizeof(LVITEMW) + sizeof(HDITEMW) + kTextChars * sizeof(wchar_t));
+    if (!buffer.Ok())
+        return lines;
+    const std::size_t textAt = sizeof(LVITEMW) + sizeof(HDITEMW);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    std::wstring line;
+    for (int c = 0; c < columns; ++c) {
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = reinterpret_cast<LPWSTR>(buffer.Address(textAt));
+        item.cchTextMax = kTextChars;
+        buffer.Write(&item, sizeof(item), sizeof(LVITEMW));
+        SendMessageW(header, HDM_GETITEMW, c, buffer.Address(sizeof(LVITEMW)));
+        line += (c ? L" | " : L"") + buffer.ReadText(textAt, kTextChars);
+    }
+    lines.push_back(line);
+    const int rows = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < rows; ++r) {
+        line.clear();
+        for (int c = 0; c < columns; ++c) {
+            LVITEMW item{};
+            item.iSubItem = c;
+            item.pszText = reinterpret_cast<LPWSTR>(buffer.Address(textAt));
+            item.cchTextMax = kTextChars;
+            buffer.Write(&item, sizeof(item));
+            SendMessageW(view, LVM_GETITEMTEXTW, r, buffer.Address());
+            line += (c ? L" | " : L"") + buffer.ReadText(textAt, kTextChars);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void PrintPoint(HWND window, RECT rect) {
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// The middle of the tab with this caption, in any tab control of the window.
+int TabPoint(HWND window, const wchar_t* caption) {
+    for (HWND tabs : Descendants(window, WC_TABCONTROLW, true)) {
+        const auto captions = TabCaptions(tabs);
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            if (captions[i] != caption)
+                continue;
+            RemoteBuffer buffer(tabs, sizeof(RECT));
+            SendMessageW(tabs, TCM_GETITEMRECT, i, buffer.Address());
+            RECT rect{};
+            buffer.Read(&rect, sizeof(rect));
+            PrintPoint(tabs, rect);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int PrintAll(const std::vector<std::wstring>& lines) {
+    for (const auto& line : lines)
+        PrintLine(line);
+    return 0;
+}
+
+int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv) {
+    if (std::wcscmp(command, L"statusbar") == 0) {
+        auto bars = Descendants(window, STATUSCLASSNAMEW, false);
+        return bars.empty() ? 1 : PrintAll(StatusBarTexts(bars.front()));
+    }
+    if (std::wcscmp(command, L"tabs") == 0) {
+        for (HWND tabs : Descendants(window, WC_TABCONTROLW, false))
+            PrintAll(TabCaptions(tabs));
+        return 0;
+    }
+    if (std::wcscmp(command, L"listview") == 0) {
+        auto views = Descendants(window, WC_LISTVIEWW, false);
+        return views.empty() ? 1 : PrintAll(ListViewLines(views.front()));
+    }
+    if (std::wcscmp(command, L"tabpoint") == 0 && argc >= 5)
+        return TabPoint(window, argv[4]);
+    if (std::wcscmp(command, L"childpoint") == 0 && argc >= 6) {
+        auto children = Descendants(window, argv[4], true);
+        const auto index = static_cast<std::size_t>(_wtoi(argv[5]));
+        if (index >= children.size())
+            return 1;
+        RECT rect;
+        GetClientRect(children[index], &rect);
+        PrintPoint(children[index], rect);
+        return 0;
+    }
+    return -1;
+}
+
 int Usage() {
-    std::fputs("usage: wintool find|close|state|text CLASS TITLE | wait|waitgone|ping CLASS TITLE SECONDS\n",
-               stderr);
+    std::fputs(
+        "usage: wintool find|close|state|text|statusbar|tabs|listview CLASS TITLE | wait|waitgone|ping CLASS "
+        "TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE CHILDCLASS N\n",
+        stderr);
     return 2;
 }
 
@@ -115,5 +316,9 @@ int wmain(int argc, wchar_t** argv) {
         EnumChildWindows(window, PrintChildText, 0);
         return 0;
     }
+    if (!window)
+        return 1;
+    if (const int result = ControlCommand(command, window, argc, argv); result >= 0)
+        return result;
     return Usage();
 }

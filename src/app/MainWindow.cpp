@@ -20,7 +20,7 @@ constexpr const char* ScriptToolsPage = "ScriptToolsTabSheet";
 } // namespace
 
 TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params)
-    : ports_(ports), view_(view), params_(std::move(params)) {}
+    : Localizer(ports.Files), ports_(ports), view_(view), params_(std::move(params)) {}
 
 void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
@@ -178,6 +178,7 @@ void TKeymeshForm::BindHandlers() {
         ListWindowTitles();
     };
     view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
+    view_.Get<ui::TComboBox>("LangComboBox").OnChange = [this] { LangComboBoxChange(); };
 }
 
 void TKeymeshForm::DebugLog(const std::string& message) {
@@ -226,21 +227,14 @@ std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
 
 void TKeymeshForm::ShowLanguageAndRows() {
     auto& list = view_.Get<ui::TListView>("ListView1");
-    list.SetColumnCaption(0, Texts["NameCol"]);
-    list.SetColumnCaption(1, Texts["TypeCol"]);
-    list.SetColumnCaption(2, Texts["SysCol"]);
     list.Clear();
     for (const auto& device : Devices.Rows) {
-        const char* typeKey = "KeyboardDT";
-        std::string systemColumn = device->SystemID;
-        if (KindOf(*device) == DeviceKind::Mouse) {
-            typeKey = "MouseDT";
-        } else if (KindOf(*device) == DeviceKind::Game) {
-            typeKey = "GameDT";
-            systemColumn = device->Name + " - " + device->SystemID;
-        }
-        list.AddItem(device->Name, {Texts[typeKey], systemColumn}, device.get());
+        // A game device shows its name beside its instance identity.
+        const bool game = KindOf(*device) == DeviceKind::Game;
+        list.AddItem(device->Name, {"", game ? device->Name + " - " + device->SystemID : device->SystemID},
+                     device.get());
     }
+    ShowDeviceTexts();
 }
 
 void TKeymeshForm::LoadHelp() {

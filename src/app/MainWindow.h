@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "base/Texts.h"
 #include "app/Services.h"
+#include "base/LocalizedMessageDlg.h"
+#include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "model/DeviceList.h"
 #include "model/Macro.h"
 #include "model/Settings.h"
+#include "ui/Localizer.h"
 
 namespace km {
 
@@ -58,7 +60,7 @@ public:
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
 
-    // Game devices and devices that come and go (CfgFormDevices.cpp).
+    // Game devices and devices that come and go (MainWindowDevices.cpp).
     // OnNewDevice of the game device manager: the device gets a unique name and a row, which owns it.
     void AddGameDevice(std::unique_ptr<THIDJoystick> joystick);
     void BuildAxisGrid();
@@ -67,6 +69,17 @@ public:
     void InputDeviceChange(std::uintptr_t wparam, std::intptr_t lparam);
     // WM_DEVICECHANGE: the system's devices changed; the game controllers are listed again.
     void GameDeviceChange();
+
+    // Languages (CfgFormLanguage.cpp).
+    // Applies a language to the whole user interface: help page, captions of the main window and the
+    // trigger dialogs, the text tables, and every text shown from them.
+    void ApplyLanguage(const std::string& name);
+    // The user chose a language on the Settings page.
+    void LangComboBoxChange();
+    // A modal message with the title and button captions of the current language; returns the button
+    // pressed (Cancel when the dialog was closed without one).
+    MessageButton LocalizedMessageDlg(const std::string& message, MessageKind kind,
+                                      std::vector<MessageButton> buttons, MessageButton defaultButton);
 
     // Settings and state.
     std::string IniFileName = "keymesh.ini";
@@ -77,6 +90,10 @@ public:
     bool BufferNotification = true;
     bool AllMacrosCompiled = false;
     TTexts Texts;
+    // The message dialog's titles and captions that Texts has no entry for; empty until a language
+    // file gives them.
+    TTexts DialogTexts = MakeMessageDialogTexts();
+    ui::TLocalizer Localizer;
     TDeviceList Devices; // the rows of ListView1
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
@@ -109,6 +126,8 @@ private:
     void ShowSettings();
     void SaveXmlConfig();
     void ShowLanguageAndRows();
+    void ShowDeviceTexts();
+    void ShowStatusTexts();
     void ShowStatusFileName();
     std::string ProgramPath(const std::string& fileName) const;
 

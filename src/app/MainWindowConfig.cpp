@@ -87,6 +87,8 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     engine.ProcEnd = s.ProcEnd;
     view_.Get<ui::TEdit>("ProcBeginEdit").SetText(s.ProcBegin);
     view_.Get<ui::TEdit>("ProcEndEdit").SetText(s.ProcEnd);
+    if (!LanguageName.empty())
+        ApplyLanguage(LanguageName);
 }
 
 void TKeymeshForm::ShowSettings() {

@@ -11,6 +11,7 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void ShowError(const std::string& text) override;
+    MessageButton ShowMessageDialog(const MessageDialogRequest& request) override;
 
 private:
     WindowHandle owner_ = 0;

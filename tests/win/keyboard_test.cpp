@@ -18,6 +18,10 @@ public:
         Shown.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Shown.push_back(text); }
+    km::MessageButton ShowMessageDialog(const km::MessageDialogRequest& request) override {
+        Shown.push_back(request.Text);
+        return request.Default;
+    }
 };
 
 // What the test window received.
