@@ -7,8 +7,11 @@
 //   wintool state CLASS TITLE             prints visible, minimized or hidden; exit 1 when missing
 //   wintool text CLASS TITLE              prints the window's text, then each descendant's non-empty text,
 //                                         one a line (a message box's message, a dialog's labels)
-//   wintool ping CLASS TITLE SECONDS      exit 0 once the window's thread answers a sent message, that is
-//                                         once it reads its message queue; 1 after SECONDS
+//   wintool ping CLASS TITLE SECONDS      exit 0 once the window exists and its thread answers a sent
+//                                         message, that is once it reads its message queue; 1 after SECONDS
+//   wintool endsession CLASS TITLE        sends what Windows sends at a log-off: WM_QUERYENDSESSION, then
+//                                         WM_ENDSESSION (TRUE); prints the first answer; exit 0 when the
+//                                         window agreed and both messages were handled
 //   wintool statusbar CLASS TITLE         prints the text of each status bar panel, one a line
 //   wintool tabs CLASS TITLE              prints the caption of every tab of every tab control, one a line
 //   wintool listview CLASS TITLE          prints the list view's column captions, then each row, the
@@ -264,10 +267,10 @@ int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv
 }
 
 int Usage() {
-    std::fputs(
-        "usage: wintool find|close|state|text|statusbar|tabs|listview CLASS TITLE | wait|waitgone|ping CLASS "
-        "TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE CHILDCLASS N\n",
-        stderr);
+    std::fputs("usage: wintool find|close|state|text|statusbar|tabs|listview|endsession CLASS TITLE | "
+               "wait|waitgone|ping "
+               "CLASS TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE CHILDCLASS N\n",
+               stderr);
     return 2;
 }
 
@@ -287,10 +290,14 @@ int wmain(int argc, wchar_t** argv) {
     if (std::wcscmp(command, L"ping") == 0) {
         if (argc < 5)
             return Usage();
-        HWND target = Find(windowClass, title);
+        // The window may not be there yet: a program that is starting creates it first.
+        const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(_wtof(argv[4]) * 1000);
+        if (WaitFor(windowClass, title, argv[4], true) != 0)
+            return 1;
+        const ULONGLONG now = GetTickCount64();
         DWORD_PTR answer = 0;
-        return target && SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL,
-                                             static_cast<UINT>(_wtof(argv[4]) * 1000), &answer)
+        return SendMessageTimeoutW(Find(windowClass, title), WM_NULL, 0, 0, SMTO_NORMAL,
+                                   static_cast<UINT>(deadline > now ? deadline - now : 1), &answer)
                    ? 0
                    : 1;
     }
@@ -303,6 +310,20 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (std::wcscmp(command, L"close") == 0)
         return window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (std::wcscmp(command, L"endsession") == 0) {
+        if (!window)
+            return 1;
+        DWORD_PTR agreed = 0, ended = 0;
+        if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                                 &agreed))
+            return 1;
+        std::printf("%s\n", agreed ? "agreed" : "refused");
+        if (!agreed)
+            return 1;
+        return SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &ended)
+                   ? 0
+                   : 1;
+    }
     if (std::wcscmp(command, L"state") == 0) {
         if (!window)
             return 1;

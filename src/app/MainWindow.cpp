@@ -26,11 +26,26 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
     view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
     BufferNotification = true;
-    AllMacrosCompiled = false;
 
     GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
     GlobalsObject->MainWindow = handle;
     GlobalsObject->OnReport = [this](const std::string& line) { AddToErrorLog(line); };
+    GlobalsObject->ScriptEngine->SetSiteWindow(handle);
+    TScriptPage::Hooks scriptHooks;
+    scriptHooks.SelectedMacro = [this] { return SelectedMacro(); };
+    scriptHooks.Fire = [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); };
+    scriptHooks.ReportProblem = [this](const std::string& line) {
+        GlobalsObject->ReportError(line);
+        DebugLog(line);
+    };
+    scriptHooks.Caption = ApplicationTitle;
+    scriptHooks.ConfirmWarning = [this](const std::string& text) {
+        return LocalizedMessageDlg(text, MessageKind::Warning, {MessageButton::Yes, MessageButton::Cancel},
+                                   MessageButton::Yes) == MessageButton::Yes;
+    };
+    ScriptPage = std::make_unique<TScriptPage>(view_, *GlobalsObject->ScriptEngine, Texts, ports_.Dialogs,
+                                               std::move(scriptHooks));
+    ScriptPage->AllMacrosCompiled = false;
     LoadDefaultTexts();
     IniFileName = "keymesh.ini";
     XmlFileName = "keymesh.xml";
@@ -44,9 +59,7 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     Input->HookSet = false;
     Input->ScanMode = 0;
 
-    auto& simEvents = view_.Get<ui::TComboBox>("SimconnectCB");
-    simEvents.Items().Clear();
-    simEvents.Items().Add("");
+    FillSimEventList();
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
 
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
@@ -66,15 +79,9 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     Input->BuildIgnoreList();
     ShowMacro();
 
-    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
-    if (GlobalsObject->FSX->Init()) {
-        status.SetPanelText(0, Texts["SCNotConnected"]);
-        status.SetPanelText(2, Texts["SCLoaded"]);
-    } else {
-        status.SetPanelText(2, Texts["SCNotFound"]);
-        status.SetPanelText(0, Texts["SCNA"]);
-        view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
-    }
+    InitSimConnect();
+    // The compile-errors box may show before the window does.
+    ScriptPage->CompileAllActionExecute();
     if (games.IsActive()) {
         BuildAxisGrid();
         view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
@@ -84,13 +91,30 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
 }
 
 bool TKeymeshForm::FormCloseQuery() {
+    if (closed_ || destroyed_)
+        return true;
+    closed_ = true;
     if (Input && Input->HookSet)
         ports_.Hook.FreeHook();
-    SaveXmlConfig();
+    SaveXmlConfig(quiet_);
     return true;
 }
 
+void TKeymeshForm::EndSession() {
+    quiet_ = true;
+    FormCloseQuery();
+    FormDestroy();
+    view_.Close();
+}
+
 TKeymeshForm::~TKeymeshForm() {
+    FormDestroy();
+}
+
+void TKeymeshForm::FormDestroy() {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
     // The list controls hold pointers to the records: empty them before the records go.
     view_.Get<ui::TListView>("ListView1").Clear();
     view_.Get<ui::TListBox>("MacrosLB").Items().Clear();
@@ -101,6 +125,7 @@ TKeymeshForm::~TKeymeshForm() {
             Input->DumpPendingEvents();
         Input.reset(); // the pending events and the probes
     }
+    ScriptPage.reset();
     GlobalsObject.reset(); // last: writes the diagnostic log
 }
 
@@ -110,6 +135,16 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
         return false;
     result = 0;
     switch (msg) {
+    case km::msg::QueryEndSession:
+        // Agreed at once; the configuration is saved already, in case the end comes without
+        // WM_ENDSESSION. Saving is no question to the user, and the end may still be cancelled.
+        SaveXmlConfig(true);
+        result = 1;
+        return true;
+    case km::msg::EndSession:
+        if (wparam != 0)
+            EndSession();
+        return true;
     case km::msg::Input:
         Input->WmInputMessage(lparam, ports_.Clock.MessageTime());
         return false; // the system's default handling of WM_INPUT still runs
@@ -130,7 +165,10 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
         return true;
     case km::msg::DeviceChange:
         GameDeviceChange();
-        return false; // the system's default answer (TRUE) still applies
+        return false;         // the system's default answer (TRUE) still applies
+    case km::msg::SimConnect: // SimConnectMessage: records wait
+        GlobalsObject->FSX->ReceiveMessages();
+        return true;
     default:
         return false;
     }
@@ -143,6 +181,7 @@ void TKeymeshForm::BindHandlers() {
     tray.OnClick = [this] { TrayIcon1DblClick(); };
     tray.OnDblClick = [this] { TrayIcon1DblClick(); };
     view_.Get<ui::TAction>("FileExit").OnExecute = [this] { view_.Close(); };
+    view_.Get<ui::TAction>("StartEvent").OnExecute = [this] { StartEventExecute(); };
     view_.Get<ui::TTimer>("Timer1").OnTimer = [this] { Timer1Timer(); };
     view_.Get<ui::TTimer>("Timer2").OnTimer = [this] { Timer2Timer(); };
     view_.Get<ui::TListView>("ListView1").OnEdited = [this](int index, std::string& caption) {
@@ -179,6 +218,12 @@ void TKeymeshForm::BindHandlers() {
     };
     view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
     view_.Get<ui::TComboBox>("LangComboBox").OnChange = [this] { LangComboBoxChange(); };
+    ScriptPage->BindHandlers();
+}
+
+TKeyboardMacro* TKeymeshForm::SelectedMacro() const {
+    auto& list = view_.Get<ui::TListBox>("MacrosLB");
+    return list.ItemIndex() >= 0 ? list.Items().Object<TKeyboardMacro>(list.ItemIndex()) : nullptr;
 }
 
 void TKeymeshForm::DebugLog(const std::string& message) {
@@ -283,7 +328,9 @@ void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
     if (MinimizeToTray) {
         auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
         tray.BalloonTitle.clear();
-        tray.BalloonHint = buffer.Content().substr(0, 255);
+        tray.BalloonFlags = ui::TTrayIcon::TBalloonFlags::None;
+        // The notification area holds 255 characters; a cut inside a UTF-8 sequence would show garbage.
+        tray.BalloonHint = std::string(LeadingUtf16Units(buffer.Content(), 255));
         tray.BalloonTimeout = 3000;
         tray.ShowBalloonHint();
     } else {

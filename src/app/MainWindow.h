@@ -15,6 +15,7 @@
 #include "model/Macro.h"
 #include "model/Settings.h"
 #include "ui/Localizer.h"
+#include "ui/ScriptPage.h"
 
 namespace km {
 
@@ -33,15 +34,22 @@ public:
     static constexpr const char* VersionText = "2.0";
 
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params);
-    // FormDestroy: frees rows, macros, pending events, probes, and Globals last.
+    // Runs FormDestroy unless a session end ran it already.
     ~TKeymeshForm();
     TKeymeshForm(const TKeymeshForm&) = delete;
     TKeymeshForm& operator=(const TKeymeshForm&) = delete;
 
     // Runs once the real window exists (its handle is the target of Raw Input and hook questions).
     void FormCreate(WindowHandle handle);
-    // The window always agrees to close: frees the hook and saves the configuration.
+    // The window always agrees to close: frees the hook and saves the configuration (once per run).
     bool FormCloseQuery();
+    // Frees rows, macros, pending events, probes, and Globals last (which writes the diagnostic log).
+    // Runs once; the form's handlers do nothing afterwards.
+    void FormDestroy();
+    // Windows is ending the session (log-off, shut-down): the process may be ended as soon as this
+    // returns, so the whole close runs now (hook, configuration, log) without a question to the user,
+    // and the window closes.
+    void EndSession();
     // The form's own window messages; false for any other message.
     bool HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
 
@@ -56,6 +64,12 @@ public:
     void ShowMacro();
     // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
     void ListWindowTitles();
+    // The "SimConnect" action: connects to the simulator and shows the link's state.
+    void StartEventExecute();
+    // The link's OnQuit: the simulator went away; the action connects again once it is back.
+    void FSXQuit();
+    // Status panels 0 and 2 from the link's state (also after a change of language).
+    void ShowSimConnectStatus();
     void DebugLog(const std::string& message);
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
@@ -88,7 +102,6 @@ public:
     bool MinimizeToTray = false;
     bool StartMinimized = false;
     bool BufferNotification = true;
-    bool AllMacrosCompiled = false;
     TTexts Texts;
     // The message dialog's titles and captions that Texts has no entry for; empty until a language
     // file gives them.
@@ -98,6 +111,10 @@ public:
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
     std::unique_ptr<TInputDispatcher> Input;
+    std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
+
+    // The macro shown in the macro editor, or nullptr.
+    TKeyboardMacro* SelectedMacro() const;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }
@@ -118,13 +135,16 @@ private:
     void ApplyCommandLine();
     void FillDeviceRows();
     void LoadHelp();
+    void FillSimEventList();
+    void InitSimConnect();
     void LoadConfiguration();
     void LoadXmlConfig();
     void LoadIniConfig();
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
     void ShowSettings();
-    void SaveXmlConfig();
+    // Without `quietly`, a failure is shown in a message box.
+    void SaveXmlConfig(bool quietly);
     void ShowLanguageAndRows();
     void ShowDeviceTexts();
     void ShowStatusTexts();
@@ -142,6 +162,11 @@ private:
     bool started_ = false; // FormCreate has run
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
+    bool closed_ = false;    // FormCloseQuery ran
+    bool destroyed_ = false; // FormDestroy ran
+    bool quiet_ = false;     // the session is ending: no message boxes
+    // The configuration file failed to load and no copy of it could be kept: it is not replaced.
+    bool keepConfigFile_ = false;
     std::string applicationTitle_ = ApplicationTitle;
 };
 

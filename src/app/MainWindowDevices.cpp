@@ -15,10 +15,7 @@ public:
     explicit ScriptAxisRunner(TKyxGlobals& globals) : globals_(globals) {}
     void RunAxisHandler(const std::string& procedure, const std::string& device, const std::string& axis,
                         std::int32_t value) override {
-        (void)device;
-        (void)axis;
-        (void)value;
-        globals_.ScriptEngine->RunControl()->Run(procedure);
+        globals_.ScriptEngine->RunAxisHandler(procedure, device, axis, value);
     }
 
 private:

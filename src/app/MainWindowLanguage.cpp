@@ -58,14 +58,7 @@ void TKeymeshForm::ShowDeviceTexts() {
 }
 
 void TKeymeshForm::ShowStatusTexts() {
-    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
-    if (GlobalsObject->FSX->Available()) {
-        status.SetPanelText(0, Texts["SCNotConnected"]);
-        status.SetPanelText(2, Texts["SCLoaded"]);
-    } else {
-        status.SetPanelText(2, Texts["SCNotFound"]);
-        status.SetPanelText(0, Texts["SCNA"]);
-    }
+    ShowSimConnectStatus(); // panel 0 follows the connection, not only the library
 }
 
 } // namespace km
