@@ -2,6 +2,7 @@
 
 #include "fakes/FakePlatform.h"
 #include "fakes/ScriptControlStandIn.h"
+#include "model/GameDeviceRecord.h"
 #include "model/XmlConfig.h"
 #include "model/XmlEncoding.h"
 

@@ -71,7 +71,13 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     }
 
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
-    GlobalsObject->GameControl->Init();
+    TGameControl& games = *GlobalsObject->GameControl;
+    games.OnNewDevice = [this](std::unique_ptr<THIDJoystick> joystick) {
+        AddGameDevice(std::move(joystick));
+    };
+    axisScript_ = MakeAxisScript();
+    games.AxisScript = axisScript_.get();
+    games.Init(handle);
     ShowLanguageAndRows();
     RegisterRawInput(ports_.RawInput, inputWindow);
     LoadHelp();
@@ -84,9 +90,12 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     InitSimConnect();
     // The compile-errors box may show before the window does.
     ScriptPage->CompileAllActionExecute();
-    if (GlobalsObject->GameControl->IsActive())
+    if (games.IsActive()) {
+        BuildAxisGrid();
         view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
+    }
     BindHandlers();
+    started_ = true;
 }
 
 bool TKeymeshForm::FormCloseQuery() {
@@ -168,6 +177,12 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::JoyButtonUp:
         Input->WmJoyButtonUp(wparam, lparam);
         return true;
+    case km::msg::InputDeviceChange:
+        InputDeviceChange(wparam, lparam);
+        return true;
+    case km::msg::DeviceChange:
+        GameDeviceChange();
+        return false;         // the system's default answer (TRUE) still applies
     case km::msg::SimConnect: // SimConnectMessage: records wait
         GlobalsObject->FSX->ReceiveMessages();
         return true;
@@ -275,8 +290,12 @@ std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
 void TKeymeshForm::ShowLanguageAndRows() {
     auto& list = view_.Get<ui::TListView>("ListView1");
     list.Clear();
-    for (const auto& device : Devices.Rows)
-        list.AddItem(device->Name, {"", device->SystemID}, device.get());
+    for (const auto& device : Devices.Rows) {
+        // A game device shows its name beside its instance identity.
+        const bool game = KindOf(*device) == DeviceKind::Game;
+        list.AddItem(device->Name, {"", game ? device->Name + " - " + device->SystemID : device->SystemID},
+                     device.get());
+    }
     ShowDeviceTexts();
 }
 
@@ -343,7 +362,9 @@ void TKeymeshForm::SetApplicationTitle(const std::string& title) {
 }
 
 void TKeymeshForm::Timer1Timer() {
-    // Polls the game devices once the game device manager finds any; it stays disabled until then.
+    TGameControl& games = *GlobalsObject->GameControl;
+    if (games.IsActive())
+        games.Tick();
 }
 
 void TKeymeshForm::Timer2Timer() {
@@ -362,6 +383,8 @@ void TKeymeshForm::Timer2Timer() {
         x.SetText(std::to_string(pos.X));
         y.SetText(std::to_string(pos.Y));
     }
+    if (tools && tools->Name() == "TSGameAxis" && GlobalsObject->GameControl->IsActive())
+        RefreshAxisGrid();
 }
 
 void TKeymeshForm::ListWindowTitles() {

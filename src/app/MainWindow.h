@@ -23,6 +23,8 @@ namespace ui {
 class TForm;
 }
 class TKyxBuffer;
+class THIDJoystick;
+class IAxisScriptRunner;
 
 class TKeymeshForm : private ITestArea {
 public:
@@ -71,6 +73,16 @@ public:
     void DebugLog(const std::string& message);
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
+
+    // Game devices and devices that come and go (MainWindowDevices.cpp).
+    // OnNewDevice of the game device manager: the device gets a unique name and a row, which owns it.
+    void AddGameDevice(std::unique_ptr<THIDJoystick> joystick);
+    void BuildAxisGrid();
+    void RefreshAxisGrid();
+    // WM_INPUT_DEVICE_CHANGE: a keyboard or mouse arrived (WParam 1) or was removed (2); LParam its handle.
+    void InputDeviceChange(std::uintptr_t wparam, std::intptr_t lparam);
+    // WM_DEVICECHANGE: the system's devices changed; the game controllers are listed again.
+    void GameDeviceChange();
 
     // Languages (CfgFormLanguage.cpp).
     // Applies a language to the whole user interface: help page, captions of the main window and the
@@ -142,8 +154,15 @@ private:
     void ShowStatusFileName();
     std::string ProgramPath(const std::string& fileName) const;
 
+    // After the list changed while running: rows, trigger look-up, probes and the axis monitor.
+    void DevicesChanged();
+    // Runs axis handlers in the script engine's running control.
+    std::unique_ptr<IAxisScriptRunner> MakeAxisScript();
+
     Platform& ports_;
     ui::TForm& view_;
+    std::unique_ptr<IAxisScriptRunner> axisScript_;
+    bool started_ = false; // FormCreate has run
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
     bool closed_ = false;    // FormCloseQuery ran

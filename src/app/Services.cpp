@@ -20,7 +20,7 @@ TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form)
     XPL = std::make_unique<TXPLcontrol>(*this, ports);
     FSUIPC = std::make_unique<TFSUIPCcontrol>(*this, ports);
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
-    GameControl = std::make_unique<TGameControl>();
+    GameControl = std::make_unique<TGameControl>(ports.GameInput, ports.Queue, *this, *this);
     Api = std::make_unique<TKeymeshApi>(
         ports, ports.ScriptSystem, *Buffer,
         [this](const std::string& message, const std::string& category) { Report(message, category); });

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "base/Texts.h"
 #include "base/DebugLog.h"
+#include "base/Texts.h"
+#include "model/GameDeviceRecord.h"
 #include "input/MessageNames.h"
 #include "model/Macro.h"
 #include "platform/HookProtocol.h"
@@ -411,9 +412,12 @@ void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool do
 }
 
 void TInputDispatcher::JoyButton(std::uintptr_t wparam, std::intptr_t lparam, bool down) {
+    // Any process can post these numbers: only a game device of the list and one of its buttons count.
     for (const auto& row : devices_.Rows)
         if (reinterpret_cast<std::uintptr_t>(row.get()) == wparam && KindOf(*row) == DeviceKind::Game) {
-            GameButton(*row, static_cast<int>(lparam), down);
+            const auto& game = static_cast<const THIDJoystick&>(*row);
+            if (lparam >= 0 && lparam < game.UsableButtons())
+                GameButton(game, static_cast<int>(lparam), down);
             return;
         }
 }

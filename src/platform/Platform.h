@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/GameInput.h"
 #include "platform/HookLibrary.h"
 #include "platform/InterProcess.h"
 #include "platform/Keyboard.h"
@@ -34,6 +35,8 @@ struct Platform {
     IScriptSystem& ScriptSystem;
     IInterProcess& InterProcess;
     ISimConnectLibrary& SimConnect;
+    // Game controllers; none unless the program or a test wires them in.
+    IGameInput& GameInput = NoGameInput::Instance();
 };
 
 } // namespace km

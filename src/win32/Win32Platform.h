@@ -8,6 +8,7 @@
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32GameInput.h"
 #include "win32/Win32HookLibrary.h"
 #include "win32/Win32InterProcess.h"
 #include "win32/Win32MessageQueue.h"
@@ -33,6 +34,7 @@ struct Win32Ports {
     Win32ScriptSystem ScriptSystem;
     Win32InterProcess InterProcess;
     Win32SimConnect SimConnect;
+    Win32GameInput GameInput;
 
     // The ports refer to this object: it must outlive the returned Platform.
     Platform MakePlatform(IKeyboard& keyboard, ITimers& timers);

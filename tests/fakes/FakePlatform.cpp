@@ -130,6 +130,14 @@ std::optional<std::vector<RawDeviceEntry>> FakeRawInput::ListDevices() {
     return Devices;
 }
 
+std::optional<RawDeviceEntry> FakeRawInput::DeviceInfo(DeviceHandle device) {
+    if (Devices)
+        for (const auto& entry : *Devices)
+            if (entry.Handle == device)
+                return entry;
+    return std::nullopt;
+}
+
 void FakeRawInput::Register(WindowHandle target) {
     if (Calls)
         Calls->push_back("RawInput.Register");

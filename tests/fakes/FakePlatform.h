@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeGameInput.h"
 #include "fakes/FakeInterProcess.h"
 #include "fakes/FakeScriptHost.h"
 #include "fakes/FakeSimConnect.h"
@@ -122,6 +123,8 @@ public:
     std::map<std::intptr_t, RawInputData> Data;
 
     std::optional<std::vector<RawDeviceEntry>> ListDevices() override;
+    // The entry of `Devices` with this handle.
+    std::optional<RawDeviceEntry> DeviceInfo(DeviceHandle device) override;
     void Register(WindowHandle target) override;
     bool Read(std::intptr_t lparam, RawInputData& out) override;
     // Stores the data under a new LParam and returns it.
@@ -234,9 +237,11 @@ struct FakePlatform {
     FakeScriptSystem ScriptSystem;
     FakeInterProcess InterProcess{Clock};
     FakeSimConnect SimConnect;
+    FakeGameInput GameInput;
 
-    Platform Ports{Clock,    Debug, Files,   Queue,    Timers,  Desktop,      RawInput,     Hook,
-                   Keyboard, Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess, SimConnect};
+    Platform Ports{Clock,    Debug,        Files,        Queue,      Timers,   Desktop,
+                   RawInput, Hook,         Keyboard,     Shell,      Dialogs,  CodePage,
+                   Scripts,  ScriptSystem, InterProcess, SimConnect, GameInput};
 };
 
 } // namespace km::fakes

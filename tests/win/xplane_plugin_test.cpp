@@ -69,8 +69,11 @@ TEST_F(XplanePluginTest, ScriptsReadAndWriteThroughThePlugIn) {
     EXPECT_NE(Dumped().find("sim/double double ro 47.25\n"), std::string::npos);
     EXPECT_TRUE(Listening());
     EXPECT_EQ(Xpl().GetVariable("sim/int"), TXplValue::Integer(-7));
-    // The plug-in reported on X-Plane's log while the XPL category is logged.
-    EXPECT_NE(test::ReadText(dump + L".log").find("Keymesh: sim/double is read-only"), std::string::npos);
+    // The plug-in reported on X-Plane's log while the XPL category is logged; the host writes that log
+    // on its own time.
+    EXPECT_TRUE(WaitFor([&] {
+        return test::ReadText(dump + L".log").find("Keymesh: sim/double is read-only") != std::string::npos;
+    }));
 
     const double median = test::MedianMicroseconds(100, [&] { Xpl().GetVariable("sim/int"); });
     std::printf("X-Plane round trip under this system: median %.0f us\n", median);
