@@ -67,7 +67,7 @@ int RunKeymesh() {
     const auto handle = reinterpret_cast<km::WindowHandle>(host.Handle());
     ports.SetMainWindow(handle);
     // Outlives the form, whose FormDestroy ends it.
-    km::win32::Win32InputThread inputThread;
+    km::win32::Win32InputThread inputThread(handle);
 
     km::TKeymeshForm form(platform, view, params);
     form.InputThread = &inputThread;

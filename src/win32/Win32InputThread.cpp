@@ -28,7 +28,7 @@ LRESULT CALLBACK InputWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
 
 } // namespace
 
-Win32InputThread::Win32InputThread() {
+Win32InputThread::Win32InputThread(WindowHandle mainWindow) : mainWindow_(mainWindow) {
     // 0 starting, 1 running, -1 failed.
     std::atomic<int> state{0};
     thread_ = std::thread([this, &state] { Run(state); });
@@ -102,6 +102,9 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
             return false; // the system's default handling releases the input's data
         case km::msg::HookQuestion:
             result = questions ? questions->WmHookMessage(wparam, lparam) : hook::AnswerPass;
+            return true;
+        case WM_INPUT_DEVICE_CHANGE:
+            PostMessageW(reinterpret_cast<HWND>(mainWindow_), msg, wparam, lparam);
             return true;
         case WM_TIMER:
             if (wparam != HeartbeatTimer)
