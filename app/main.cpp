@@ -13,6 +13,7 @@
 #include "win32/Win32Platform.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
+#include "win32/ui/ModalHost.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int RunKeymesh() {
     const auto handle = reinterpret_cast<km::WindowHandle>(host.Handle());
     ports.SetMainWindow(handle);
 
-    km::TKeymeshForm form(platform, view, CommandLineParameters());
+    km::win32::ui::ModalHost dialogs(host.Handle());
+    km::TKeymeshForm form(platform, view, CommandLineParameters(), &dialogs);
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         std::intptr_t answer = 0;

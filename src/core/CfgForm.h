@@ -18,8 +18,16 @@ namespace km {
 
 namespace ui {
 class TForm;
-}
+class IModalHost;
+} // namespace ui
 class TKyxBuffer;
+class TMacroEditorPage;
+class TTriggerScan;
+class TDevicesPage;
+class TSettingsPage;
+class TScriptToolsPage;
+class TMouseTriggerForm;
+class TGameTriggerForm;
 
 class TKeymeshForm : private ITestArea {
 public:
@@ -28,7 +36,9 @@ public:
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
     static constexpr const char* VersionText = "2.0";
 
-    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params);
+    // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
+    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+                 ui::IModalHost* modal = nullptr);
     // FormDestroy: frees rows, macros, pending events, probes, and Globals last.
     ~TKeymeshForm();
     TKeymeshForm(const TKeymeshForm&) = delete;
@@ -48,7 +58,6 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void BufferChanged(TKyxBuffer& buffer);
-    void ListView1Edited(std::size_t row, std::string& newName);
     void ShowMacro();
     // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
     void ListWindowTitles();
@@ -69,6 +78,15 @@ public:
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
     std::unique_ptr<TInputDispatcher> Input;
+    // The trigger dialogs, made at start-up and kept for the whole run.
+    std::unique_ptr<TMouseTriggerForm> MouseTriggerForm;
+    std::unique_ptr<TGameTriggerForm> GameTriggerForm;
+    // The pages' logic, made once the services exist (FormCreate).
+    std::unique_ptr<TMacroEditorPage> MacroEditor;
+    std::unique_ptr<TTriggerScan> Scan;
+    std::unique_ptr<TDevicesPage> DevicesPage;
+    std::unique_ptr<TSettingsPage> SettingsPage;
+    std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }
@@ -85,6 +103,9 @@ private:
     void HideSplashPanel() override;
 
     void BindHandlers();
+    void CreatePages();
+    // Fires a macro as the input dispatch does: edits that would free or change it wait for the end.
+    void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
     void FillDeviceRows();
@@ -94,14 +115,14 @@ private:
     void LoadIniConfig();
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
-    void ShowSettings();
     void SaveXmlConfig();
-    void ShowLanguageAndRows();
     void ShowStatusFileName();
     std::string ProgramPath(const std::string& fileName) const;
 
     Platform& ports_;
     ui::TForm& view_;
+    ui::IModalHost* modal_;
+    std::unique_ptr<ui::IModalHost> noModal_;
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
     std::string applicationTitle_ = ApplicationTitle;

@@ -291,9 +291,11 @@ void TInputDispatcher::ShowLastEvent() {
         FormatEvent(e);
         TestArea->ShowTestEvent(testText_);
     }
-    if (ScanMode != 0) {
+    // Input of a device that is not in the list (Keymesh's own injected keys among it) cannot become a
+    // trigger: the scan waits for the next input.
+    if (ScanMode != 0 && row >= 0) {
         ScannedEvent = e;
-        PostScanResult(static_cast<std::uintptr_t>(row < 0 ? 0 : row));
+        PostScanResult(static_cast<std::uintptr_t>(row));
     }
 }
 

@@ -187,6 +187,13 @@ public:
         Messages.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
+    // What the next file dialog answers (nothing: the user cancels); the filters it was opened with.
+    std::optional<std::string> PickedFile;
+    std::vector<std::string> FileFilters;
+    std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) override {
+        FileFilters.push_back(filter + " (" + defaultExt + ")");
+        return PickedFile;
+    }
 };
 
 // Windows-1252 restricted to Latin-1: enough to see that conversions happen at the right places.

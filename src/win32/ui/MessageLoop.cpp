@@ -77,6 +77,25 @@ int RunMessageLoop() {
     }
 }
 
+bool RunModalLoop(const std::function<bool()>& done) {
+    MSG msg{};
+    while (!done()) {
+        ShowPendingErrors();
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (got == -1)
+            return false;
+        if (IsNavigationMessage(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
 void SetApplicationTitle(const std::string& title) {
     applicationTitle = title;
 }

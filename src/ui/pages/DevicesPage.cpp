@@ -1,0 +1,50 @@
+#include "ui/pages/DevicesPage.h"
+
+#include "core/Texts.h"
+#include "input/uRawInput.h"
+#include "model/DeviceNames.h"
+#include "model/KbdMacro.h"
+#include "ui/toolkit/Toolkit.h"
+
+namespace km {
+
+TDevicesPage::TDevicesPage(ui::TForm& view, TDeviceList& devices, TMacroList& macros, const TTexts& texts)
+    : view_(view), devices_(devices), macros_(macros), texts_(texts) {}
+
+void TDevicesPage::Bind() {
+    view_.Get<ui::TListView>("ListView1").OnEdited = [this](int index, std::string& caption) {
+        if (index >= 0)
+            ListView1Edited(static_cast<std::size_t>(index), caption);
+    };
+}
+
+void TDevicesPage::ShowRows() {
+    auto& list = view_.Get<ui::TListView>("ListView1");
+    list.SetColumnCaption(0, texts_["NameCol"]);
+    list.SetColumnCaption(1, texts_["TypeCol"]);
+    list.SetColumnCaption(2, texts_["SysCol"]);
+    list.Clear();
+    for (const auto& device : devices_.Rows) {
+        const char* typeKey = "KeyboardDT";
+        if (KindOf(*device) == DeviceKind::Mouse)
+            typeKey = "MouseDT";
+        else if (KindOf(*device) == DeviceKind::Game)
+            typeKey = "GameDT";
+        list.AddItem(device->Name, {texts_[typeKey], device->SystemID}, device.get());
+    }
+}
+
+void TDevicesPage::ListView1Edited(std::size_t row, std::string& newName) {
+    if (row >= devices_.Count())
+        return;
+    newName = AcceptDeviceRename(devices_, row, newName);
+    THIDKeyboard& device = devices_[row];
+    if (newName == device.Name)
+        return;
+    device.Name = newName;
+    RelinkMacros(device, macros_);
+    if (OnMacrosRelinked)
+        OnMacrosRelinked();
+}
+
+} // namespace km
