@@ -46,9 +46,9 @@ protected:
 };
 
 TEST_F(EditorTest, NothingSelectedEmptiesAndDisablesTheEditor) {
-    for (const char* name : {"NameEdit", "SetButton", "KeyboardRB", "SequenceEdit", "SCTextChB", "SCParamsEdit",
-                             "SysCommandRB", "SendToBufferRB", "CommandEdit", "FileOpenButton", "SimConnectRB",
-                             "SimconnectCB"})
+    for (const char* name :
+         {"NameEdit", "SetButton", "KeyboardRB", "SequenceEdit", "SCTextChB", "SCParamsEdit", "SysCommandRB",
+          "SendToBufferRB", "CommandEdit", "FileOpenButton", "SimConnectRB", "SimconnectCB"})
         EXPECT_FALSE(Get<ui::TControl>(name).Enabled()) << name;
     EXPECT_FALSE(Get<ui::TAction>("DeleteMacroAction").Enabled());
     EXPECT_TRUE(Get<ui::TAction>("FindAction").Enabled());
@@ -162,9 +162,12 @@ TEST_F(EditorTest, TriggerTexts) {
         std::uint8_t Direction;
         const char* Text;
     } cases[] = {
-        {65, MouseNone, -1, 0, "65  (a)"},       {-1, MouseNone, 0, 0, "Button 1 down"},
-        {-1, MouseLeft, -1, 1, "Left button up"}, {-1, MouseRight, -1, 0, "Right button down"},
-        {-1, MouseWheel, -1, 0, "Wheel down"},    {-1, MouseWheel, -1, 1, "Wheel up"},
+        {65, MouseNone, -1, 0, "65  (a)"},
+        {-1, MouseNone, 0, 0, "Button 1 down"},
+        {-1, MouseLeft, -1, 1, "Left button up"},
+        {-1, MouseRight, -1, 0, "Right button down"},
+        {-1, MouseWheel, -1, 0, "Wheel down"},
+        {-1, MouseWheel, -1, 1, "Wheel up"},
         {-1, MouseNone, -1, 0, ""},
     };
     for (const auto& c : cases) {

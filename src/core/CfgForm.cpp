@@ -22,6 +22,7 @@ namespace km {
 
 namespace {
 constexpr const char* HelpFileName = "Help.rtf";
+constexpr const char* DonationPage = "https://keymesh.example.org/support";
 
 // Without a window system to show them in, dialogs are cancelled as soon as they are asked for.
 class NoModalHost : public ui::IModalHost {
@@ -158,8 +159,8 @@ void TKeymeshForm::CreatePages() {
     MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_);
     MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
     MacroEditor->ScriptControl = GlobalsObject->ScriptEngine->RunControl();
-    Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_, *modal_,
-                                          *MouseTriggerForm, *GameTriggerForm);
+    Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_,
+                                          *modal_, *MouseTriggerForm, *GameTriggerForm);
     DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
     DevicesPage->OnMacrosRelinked = [this] {
         Input->MacrosChanged();
@@ -190,6 +191,10 @@ void TKeymeshForm::BindHandlers() {
         ShowMacro();
         ScriptToolsPage->PageShown();
     };
+    // About page: the home page link and the donation panel open in the browser; a failure shows nothing.
+    auto& link = view_.Get<ui::TLabel>("Label11");
+    link.OnClick = [this, &link] { ports_.Shell.Open(handle_, link.Caption(), ""); };
+    view_.Get<ui::TPanel>("Panel3").OnClick = [this] { ports_.Shell.Open(handle_, DonationPage, ""); };
     MacroEditor->Bind();
     Scan->Bind();
     DevicesPage->Bind();

@@ -15,7 +15,8 @@ public:
     // The standard dialog for opening a file: `filter` is pairs of a description and its patterns
     // separated by "|" ("Applications|*.exe|All files|*.*"). The full name of the chosen file, or
     // nothing when the user cancels.
-    virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) = 0;
+    virtual std::optional<std::string> OpenFileName(const std::string& filter,
+                                                    const std::string& defaultExt) = 0;
 };
 
 } // namespace km

@@ -15,7 +15,8 @@ void Win32Dialogs::ShowError(const std::string& text) {
     MessageBoxW(reinterpret_cast<HWND>(owner_), Utf8ToWide(text).c_str(), L"Keymesh", MB_OK | MB_ICONERROR);
 }
 
-std::optional<std::string> Win32Dialogs::OpenFileName(const std::string& filter, const std::string& defaultExt) {
+std::optional<std::string> Win32Dialogs::OpenFileName(const std::string& filter,
+                                                      const std::string& defaultExt) {
     // The dialog wants the pairs separated by NULs and the list ended by two.
     std::wstring filters = Utf8ToWide(filter);
     for (auto& c : filters)

@@ -11,7 +11,8 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void ShowError(const std::string& text) override;
-    std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) override;
+    std::optional<std::string> OpenFileName(const std::string& filter,
+                                            const std::string& defaultExt) override;
 
 private:
     WindowHandle owner_ = 0;

@@ -190,7 +190,8 @@ public:
     // What the next file dialog answers (nothing: the user cancels); the filters it was opened with.
     std::optional<std::string> PickedFile;
     std::vector<std::string> FileFilters;
-    std::optional<std::string> OpenFileName(const std::string& filter, const std::string& defaultExt) override {
+    std::optional<std::string> OpenFileName(const std::string& filter,
+                                            const std::string& defaultExt) override {
         FileFilters.push_back(filter + " (" + defaultExt + ")");
         return PickedFile;
     }

@@ -44,7 +44,8 @@ TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_
     view_.OnClose = [this] { FormClose(); };
 }
 
-void TGameTriggerForm::LoadMacro(const TKeyboardMacro& macro, const std::string& deviceName, int buttonCount) {
+void TGameTriggerForm::LoadMacro(const TKeyboardMacro& macro, const std::string& deviceName,
+                                 int buttonCount) {
     auto& devices = view_.Get<ui::TComboBox>("GameComboBox");
     devices.Items().Clear();
     devices.Items().Add(deviceName);

@@ -27,9 +27,9 @@ constexpr ActionRadio ActionRadios[] = {
 constexpr const char* ScriptedPage = "ScriptedActionTS";
 
 // Enabled with a selected macro (the SimConnect controls also need the library).
-constexpr const char* EditorControls[] = {"NameEdit",     "SetButton",      "KeyboardRB",  "SequenceEdit",
-                                          "SCTextChB",    "SCParamsEdit",   "SysCommandRB", "SendToBufferRB",
-                                          "CommandEdit",  "FileOpenButton"};
+constexpr const char* EditorControls[] = {"NameEdit",    "SetButton",     "KeyboardRB",   "SequenceEdit",
+                                          "SCTextChB",   "SCParamsEdit",  "SysCommandRB", "SendToBufferRB",
+                                          "CommandEdit", "FileOpenButton"};
 
 } // namespace
 
@@ -37,7 +37,8 @@ std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts, Platform& 
     const std::string& direction = m.Direction == 1 ? texts["Up"] : texts["Down"];
     if (m.KeyCode >= 0)
         return std::to_string(m.KeyCode) + "  (" +
-               TranslateKey(ports.Keyboard, ports.CodePage, static_cast<std::uint16_t>(m.KeyCode)).value_or("") +
+               TranslateKey(ports.Keyboard, ports.CodePage, static_cast<std::uint16_t>(m.KeyCode))
+                   .value_or("") +
                ")";
     switch (m.MouseEvent) {
     case MouseWheel:

@@ -36,8 +36,9 @@ void TSettingsPage::Bind() {
     check("AllowScriptGUICheckBox", [this](bool on) { targets_.Engine.AllowUI = on; });
     check("XPLDuringCompilationCB", [this](bool on) { targets_.XPL.DuringCompilation = on; });
     // A text that is no decimal number stands for 0 ms and 10 s; the edit keeps what was typed.
-    edit("BufferResetTOEdit",
-         [this](const std::string& text) { targets_.Buffer.SetResetInterval(StrToIntOpt(text).value_or(0)); });
+    edit("BufferResetTOEdit", [this](const std::string& text) {
+        targets_.Buffer.SetResetInterval(StrToIntOpt(text).value_or(0));
+    });
     edit("ScriptTimeOutEdit", [this](const std::string& text) {
         targets_.Engine.Timeout = StrToIntOpt(text).value_or(DefaultScriptTimeout);
     });

@@ -19,7 +19,9 @@ namespace {
 // can click it; cleared however the run ends.
 class DialogHandleScope {
 public:
-    DialogHandleScope(IHookLibrary& hook, WindowHandle dialog) : hook_(hook) { hook_.SetDialogHandle(dialog); }
+    DialogHandleScope(IHookLibrary& hook, WindowHandle dialog) : hook_(hook) {
+        hook_.SetDialogHandle(dialog);
+    }
     ~DialogHandleScope() { hook_.SetDialogHandle(0); }
     DialogHandleScope(const DialogHandleScope&) = delete;
     DialogHandleScope& operator=(const DialogHandleScope&) = delete;
@@ -30,9 +32,10 @@ private:
 
 } // namespace
 
-TTriggerScan::TTriggerScan(ui::TForm& view, TMacroEditorPage& editor, TMacroList& macros, TDeviceList& devices,
-                           TInputDispatcher& input, const TTexts& texts, Platform& ports, ui::IModalHost& modal,
-                           TMouseTriggerForm& mouseForm, TGameTriggerForm& gameForm)
+TTriggerScan::TTriggerScan(ui::TForm& view, TMacroEditorPage& editor, TMacroList& macros,
+                           TDeviceList& devices, TInputDispatcher& input, const TTexts& texts,
+                           Platform& ports, ui::IModalHost& modal, TMouseTriggerForm& mouseForm,
+                           TGameTriggerForm& gameForm)
     : view_(view), editor_(editor), macros_(macros), devices_(devices), input_(input), texts_(texts),
       ports_(ports), modal_(modal), mouseForm_(mouseForm), gameForm_(gameForm) {}
 
@@ -42,8 +45,8 @@ void TTriggerScan::Bind() {
 }
 
 std::string TTriggerScan::AlreadyUsedText(const TTexts& texts, const std::string& name) {
-    return FormatText(texts["AlreadyUsedS"], name) + "\r\n\r\n" + FormatText(texts["AUIgnoreS"], name) + "\r\n" +
-           texts["AURetry"] + "\r\n" + texts["AUAbort"];
+    return FormatText(texts["AlreadyUsedS"], name) + "\r\n\r\n" + FormatText(texts["AUIgnoreS"], name) +
+           "\r\n" + texts["AURetry"] + "\r\n" + texts["AUAbort"];
 }
 
 void TTriggerScan::SetButtonClick() {
@@ -132,7 +135,8 @@ void TTriggerScan::WmScannedMessage(std::uintptr_t wparam) {
         TKeyboardMacro* other = entries.Object<TKeyboardMacro>(i);
         if (i == selected || !other || !candidate.Matches(*other))
             continue;
-        const int answer = AskAlreadyUsed ? AskAlreadyUsed(AlreadyUsedText(texts_, other->Name)) : ui::mrAbort;
+        const int answer =
+            AskAlreadyUsed ? AskAlreadyUsed(AlreadyUsedText(texts_, other->Name)) : ui::mrAbort;
         if (answer == ui::mrRetry) {
             // The edited macro keeps its trigger until the new scan ends: two macros never share one.
             StartScan(1);
@@ -168,10 +172,10 @@ void TTriggerScan::WmFindMacroMessage(std::uintptr_t wparam) {
         const TKeyboardMacro* m = list.Items().Object<TKeyboardMacro>(i);
         if (!m)
             continue;
-        const bool found =
-            gameButton ? gameDevice && m->Device == gameDevice && m->ButtonIndex == static_cast<std::int32_t>(wparam) &&
-                             m->Direction == (scanned.Down == 1 ? 0 : 1)
-                       : EventMatchesMacro(scanned, *m);
+        const bool found = gameButton ? gameDevice && m->Device == gameDevice &&
+                                            m->ButtonIndex == static_cast<std::int32_t>(wparam) &&
+                                            m->Direction == (scanned.Down == 1 ? 0 : 1)
+                                      : EventMatchesMacro(scanned, *m);
         if (!found)
             continue;
         list.SetItemIndex(i);

@@ -78,8 +78,8 @@ enum class Prop {
     WindowState,
     Foreground,
     Closed,
-    TrayIcon, // tray icon visibility or hint
-    Balloon,  // the tray icon should show its balloon now
+    TrayIcon,       // tray icon visibility or hint
+    Balloon,        // the tray icon should show its balloon now
     ChildAdded,     // a control was added after the peer was attached (Index: its position)
     ChildrenFreeing // every child control is about to be freed (the peer still sees them)
 };

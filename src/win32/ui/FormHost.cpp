@@ -49,6 +49,15 @@ void ForEachButton(TControl& parent, const std::function<void(TButton&)>& visit)
     }
 }
 
+void ForEachToolBar(TControl& parent, const std::function<void(TToolBar&)>& visit) {
+    for (TControl* child : parent.Controls()) {
+        if (auto* bar = dynamic_cast<TToolBar*>(child))
+            visit(*bar);
+        else
+            ForEachToolBar(*child, visit);
+    }
+}
+
 } // namespace
 
 HICON detail::ApplicationIcon() {
@@ -165,6 +174,9 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
         return true;
     case kDestroyMessage:
         DestroyWindow(hwnd_);
+        return true;
+    case kMnemonicMessage:
+        result = ClickMnemonic(static_cast<wchar_t>(wparam)) ? TRUE : FALSE;
         return true;
     case WM_DESTROY:
         timers_.StopAll();
@@ -370,6 +382,31 @@ void FormHost::HandleCommand(HWND hwnd, WORD id, WORD code) {
     default:
         break;
     }
+}
+
+bool FormHost::ClickMnemonic(wchar_t key) {
+    const wchar_t lower = static_cast<wchar_t>(
+        reinterpret_cast<UINT_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(key)))));
+    TToolButton* target = nullptr;
+    ForEachToolBar(form_, [&](TToolBar& bar) {
+        if (!bar.Showing())
+            return;
+        for (TToolButton* button : bar.Buttons()) {
+            const std::wstring caption = Widen(button->Caption());
+            const auto amp = caption.find(L'&');
+            if (target != nullptr || button->Separator() || !button->Enabled() || amp == std::wstring::npos ||
+                amp + 1 >= caption.size())
+                continue;
+            const wchar_t mnemonic = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+                CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[amp + 1])))));
+            if (mnemonic == lower)
+                target = button;
+        }
+    });
+    if (target == nullptr)
+        return false;
+    target->UserClick();
+    return true;
 }
 
 bool FormHost::ClickDialogButton(WORD id) {

@@ -87,6 +87,8 @@ private:
     void FreeNatives(km::ui::TControl& parent);
     // Enter and Esc of a dialog: its default and cancel buttons.
     bool ClickDialogButton(WORD id);
+    // Alt+letter of a tool button's caption ("&New"); true when one was clicked.
+    bool ClickMnemonic(wchar_t key);
     static bool IsContainerKind(const km::ui::TControl& control);
 
     // Painting and layout (HostPaint.cpp).

@@ -29,8 +29,8 @@ NativeClass ClassOf(const TControl& control) {
     case ComponentKind::Label:
         return {L"STATIC", SS_LEFT | SS_NOTIFY, 0};
     case ComponentKind::Button:
-        return {L"BUTTON", (static_cast<const TButton&>(control).Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | tab,
-                0};
+        return {L"BUTTON",
+                (static_cast<const TButton&>(control).Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | tab, 0};
     case ComponentKind::CheckBox:
         return {L"BUTTON", BS_CHECKBOX | tab, 0};
     case ComponentKind::RadioButton:

@@ -80,8 +80,13 @@ void FormHost::UpdateScrollBar(TControl& panel, Native& native) {
     GetClientRect(native.Hwnd, &client);
     const int page = client.bottom - client.top;
     native.ScrollY = std::clamp(native.ScrollY, 0, std::max(0, extent - page));
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, extent - 1),
-                    static_cast<UINT>(std::max(0, page)), native.ScrollY, 0};
+    SCROLLINFO info{sizeof(info),
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, extent - 1),
+                    static_cast<UINT>(std::max(0, page)),
+                    native.ScrollY,
+                    0};
     SetScrollInfo(native.Hwnd, SB_VERT, &info, TRUE);
 }
 
