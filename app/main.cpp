@@ -5,9 +5,9 @@
 
 #include "win32/Win32Keyboard.h"
 
-#include "core/CfgForm.h"
-#include "core/ProgramEntry.h"
-#include "ui/MainFormLayout.h"
+#include "app/MainWindow.h"
+#include "app/ProgramEntry.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 #include "win32/TextConversion.h"
 #include "win32/Win32Platform.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace km {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km::inputtest {
 
@@ -28,7 +28,7 @@ protected:
     static constexpr DeviceHandle KbdA = 11, KbdB = 12, MouseA = 21;
 
     fakes::FakePlatform p;
-    TKyxGlobals globals{p.Ports, nullptr};
+    TDebugLog globals{p.Debug, p.Clock, p.Files};
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;

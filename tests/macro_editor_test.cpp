@@ -1,11 +1,11 @@
 // The Macros page as a user works it: the list, New, Delete, the edit fields and what ShowMacro shows.
 #include <gtest/gtest.h>
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
 #include "fakes/FakeModalHost.h"
-#include "scripting/uScriptEngine.h"
+#include "scripting/ScriptEngine.h"
 #include "fakes/FakePlatform.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/pages/MacroEditorPage.h"
 #include "ui/toolkit/Toolkit.h"
 

@@ -1,7 +1,7 @@
 // A second start finds the running copy in every state of its window and brings it to the front.
 #include <gtest/gtest.h>
 
-#include "core/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 #include "fakes/FakePlatform.h"
 
 namespace km {

@@ -10,7 +10,7 @@ using ::testing::IsEmpty;
 
 TEST(EnumerateDevicesTest, KeyboardsThenMiceWithTheirOwnNumbersAndUpperCaseIds) {
     fakes::FakePlatform p;
-    TKyxGlobals globals(p.Ports, nullptr);
+    TDebugLog globals(p.Debug, p.Clock, p.Files);
     globals.StartDebug("");
     p.RawInput.Devices = std::vector<RawDeviceEntry>{
         {5, RimTypeMouse, "\\\\?\\HID#VID_046D&PID_C077#7&a"},
@@ -43,7 +43,7 @@ TEST(EnumerateDevicesTest, KeyboardsThenMiceWithTheirOwnNumbersAndUpperCaseIds) 
 
 TEST(EnumerateDevicesTest, NoDeviceListMeansNoDevices) {
     fakes::FakePlatform p;
-    TKyxGlobals globals(p.Ports, nullptr);
+    TDebugLog globals(p.Debug, p.Clock, p.Files);
     p.RawInput.Devices.reset();
     TDeviceList devices;
     EnumerateDevices(p.RawInput, devices, globals);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 
 namespace km {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Texts.h"
+#include "base/Texts.h"
 
 namespace km {
 namespace {

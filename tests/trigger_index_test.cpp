@@ -3,7 +3,7 @@
 #include <random>
 
 #include "input/TriggerIndex.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km {
 namespace {

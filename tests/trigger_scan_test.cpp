@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/CfgForm.h"
+#include "app/MainWindow.h"
 #include "fakes/FakeModalHost.h"
 #include "fakes/FakePlatform.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/pages/MacroEditorPage.h"
 #include "ui/pages/TriggerScan.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "fakes/FakePlatform.h"
 #include "ui/toolkit/Toolkit.h"
 

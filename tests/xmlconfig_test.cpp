@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakePlatform.h"
+#include "fakes/ScriptControlStandIn.h"
 #include "model/XmlConfig.h"
-#include "scripting/uScriptEngine.h"
 
 namespace km {
 namespace {
@@ -34,7 +34,7 @@ protected:
 
     std::string Load(const std::string& configBody) {
         return LoadXmlConfig("<?xml version=\"1.0\"?><Config>" + configBody + "</Config>", settings, devices,
-                             macros, &script, files);
+                             macros, script, files);
     }
     const TKeyboardMacro* LoadOneMacro(const std::string& macroBody) {
         macros.Items.clear();
@@ -46,7 +46,7 @@ protected:
     TGeneralSettings settings;
     TDeviceList devices;
     TMacroList macros;
-    TScriptControl script;
+    TScriptControl* script = fakes::ScriptControlStandIn();
 };
 
 TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
@@ -87,7 +87,7 @@ TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
         EXPECT_EQ(m->MouseEvent, c.MouseEvent) << c.Body;
         EXPECT_EQ(m->Direction, c.Direction) << c.Body;
         EXPECT_EQ(m->Action, c.Action) << c.Body;
-        EXPECT_EQ(m->ScriptControl, &script);
+        EXPECT_EQ(m->ScriptControl, script);
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     TDeviceList loadedDevices;
     AddDefaultDevices(loadedDevices);
     TMacroList loadedMacros;
-    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, &script, files), "");
+    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, script, files), "");
     EXPECT_EQ(loadedSettings, settings);
     for (std::size_t i = 0; i < devices.Count(); ++i)
         EXPECT_EQ(loadedDevices[i].Name, devices[i].Name);
@@ -344,7 +344,7 @@ TEST_F(XmlConfigTest, DocumentEncodings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         macros.Items.clear();
-        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, &script, files), c.error);
+        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, script, files), c.error);
         if (c.error.empty()) {
             ASSERT_EQ(macros.Count(), 1u);
             EXPECT_EQ(macros[0].Name, "Caf\xC3\xA9");

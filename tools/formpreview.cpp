@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "model/KbdMacro.h"
+#include "input/RawInputDevices.h"
+#include "model/Macro.h"
 #include "platform/Dialogs.h"
-#include "ui/MainFormLayout.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"

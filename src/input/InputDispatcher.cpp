@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "base/DebugLog.h"
 #include "input/MessageNames.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km {
 
@@ -67,10 +67,9 @@ std::uint16_t ClientAreaMessage(std::uint16_t message) {
     return message;
 }
 
-TInputDispatcher::TInputDispatcher(Platform& ports, TKyxGlobals& globals, TDeviceList& devices,
-                                   TMacroList& macros, const TTexts& texts, MacroFirer fire)
-    : ports_(ports), globals_(globals), devices_(devices), macros_(macros), texts_(texts),
-      fire_(std::move(fire)) {
+TInputDispatcher::TInputDispatcher(Platform& ports, TDebugLog& log, TDeviceList& devices, TMacroList& macros,
+                                   const TTexts& texts, MacroFirer fire)
+    : ports_(ports), log_(log), devices_(devices), macros_(macros), texts_(texts), fire_(std::move(fire)) {
     // Room enough that the question path does not allocate in normal use; the stale rule keeps the
     // list short.
     PendingEvents.reserve(256);
@@ -80,11 +79,11 @@ TInputDispatcher::TInputDispatcher(Platform& ports, TKyxGlobals& globals, TDevic
 TInputDispatcher::~TInputDispatcher() = default;
 
 bool TInputDispatcher::Logging() const {
-    return globals_.DebugEnabled(LogCategory);
+    return log_.DebugEnabled(LogCategory);
 }
 
 void TInputDispatcher::Log(const std::string& line) const {
-    globals_.DebugLog(line, LogCategory);
+    log_.DebugLog(line, LogCategory);
 }
 
 std::uintptr_t TInputDispatcher::FireParam(const TKeyboardMacro& macro) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "input/TriggerIndex.h"
-#include "input/uRawInput.h"
+#include "input/RawInputDevices.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 
@@ -17,7 +17,7 @@ namespace km {
 
 class TKeyboardMacro;
 class TMacroList;
-class TKyxGlobals;
+class TDebugLog;
 class TTexts;
 
 // The test area of the main window ("last input event") and the scan's splash panel.
@@ -37,7 +37,7 @@ public:
 
     static constexpr std::uint32_t StaleAfterMs = 100;
 
-    TInputDispatcher(Platform& ports, TKyxGlobals& globals, TDeviceList& devices, TMacroList& macros,
+    TInputDispatcher(Platform& ports, TDebugLog& log, TDeviceList& devices, TMacroList& macros,
                      const TTexts& texts, MacroFirer fire);
     TInputDispatcher(const TInputDispatcher&) = delete;
     TInputDispatcher& operator=(const TInputDispatcher&) = delete;
@@ -95,7 +95,7 @@ private:
     int DeviceRow(DeviceHandle handle) const;
 
     Platform& ports_;
-    TKyxGlobals& globals_;
+    TDebugLog& log_;
     TDeviceList& devices_;
     TMacroList& macros_;
     const TTexts& texts_;

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace km {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "input/uRawInput.h"
+#include "input/RawInputDevices.h"
 
 namespace km {
 

@@ -1,6 +1,6 @@
 #include "model/DeviceNames.h"
 
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 
 namespace km {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "input/uRawInput.h"
-#include "model/KbdMacro.h"
+#include "model/DeviceList.h"
+#include "model/Macro.h"
 
 namespace km {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 #include "model/DeviceNames.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"

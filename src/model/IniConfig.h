@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "input/uRawInput.h"
+#include "model/DeviceList.h"
 #include "model/IniFile.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 #include "model/Settings.h"
 
 namespace km {

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "core/StringUtils.h"
+#include "base/StringUtils.h"
 #include "model/DeviceNames.h"
 #include "platform/FileSystem.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "input/uRawInput.h"
-#include "model/KbdMacro.h"
+#include "model/DeviceList.h"
+#include "model/Macro.h"
 #include "model/Settings.h"
 
 namespace km {

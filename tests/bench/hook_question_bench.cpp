@@ -3,11 +3,11 @@
 // the asked-for event the newest of the pending ones.
 #include <benchmark/benchmark.h>
 
-#include "core/Texts.h"
-#include "core/uGlobals.h"
+#include "base/Texts.h"
+#include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Setup {
     NullQueue queue;
     Platform ports{fake.Clock,    fake.Debug, fake.Files,    queue,      fake.Timers,  fake.Desktop,
                    fake.RawInput, fake.Hook,  fake.Keyboard, fake.Shell, fake.Dialogs, fake.CodePage};
-    TKyxGlobals globals{ports, nullptr};
+    TDebugLog globals{fake.Debug, fake.Clock, fake.Files};
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "actions/sndkey32.h"
-#include "core/Errors.h"
+#include "actions/SendKeys.h"
+#include "base/Errors.h"
 #include "fakes/FakePlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 
 #include "win32/Win32Keyboard.h" // first after <windows.h>: it removes two of its macros
 
-#include "actions/sndkey32.h"
+#include "actions/SendKeys.h"
 #include "platform/Types.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "platform/Types.h"
 #include "ui/toolkit/Toolkit.h"
 #include "win32/ui/FormHost.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/GameTriggerForm.h"
 
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 #include "platform/Dialogs.h"
 #include "ui/toolkit/Toolkit.h"
 

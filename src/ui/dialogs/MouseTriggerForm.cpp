@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "input/uRawInput.h"
-#include "model/KbdMacro.h"
+#include "input/RawInputDevices.h"
+#include "model/DeviceList.h"
+#include "model/Macro.h"
 #include "platform/Dialogs.h"
 #include "ui/toolkit/Toolkit.h"
 

@@ -1,9 +1,9 @@
 #include "ui/pages/DevicesPage.h"
 
-#include "core/Texts.h"
-#include "input/uRawInput.h"
+#include "base/Texts.h"
+#include "model/DeviceList.h"
 #include "model/DeviceNames.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

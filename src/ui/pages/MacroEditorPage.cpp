@@ -1,9 +1,9 @@
 #include "ui/pages/MacroEditorPage.h"
 
-#include "core/StringUtils.h"
-#include "core/Texts.h"
+#include "base/StringUtils.h"
+#include "base/Texts.h"
 #include "input/InputDispatcher.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 #include "platform/Platform.h"
 #include "ui/toolkit/Toolkit.h"
 

@@ -1,9 +1,9 @@
 #include "ui/pages/SettingsPage.h"
 
-#include "actions/uBuffer.h"
-#include "core/StringUtils.h"
-#include "scripting/uScriptEngine.h"
-#include "sim/uXplControl.h"
+#include "actions/KeystrokeBuffer.h"
+#include "base/StringUtils.h"
+#include "scripting/ScriptEngine.h"
+#include "sim/XPlaneLink.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {

@@ -1,9 +1,9 @@
 #include "ui/pages/TriggerScan.h"
 
-#include "core/Texts.h"
+#include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "input/TriggerIndex.h"
-#include "model/KbdMacro.h"
+#include "model/Macro.h"
 #include "platform/Platform.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/dialogs/MouseTriggerForm.h"

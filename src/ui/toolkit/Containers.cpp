@@ -1,6 +1,6 @@
 #include "ui/toolkit/Containers.h"
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "ui/toolkit/NonVisual.h"
 
 namespace km::ui {

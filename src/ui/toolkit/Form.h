@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "platform/MessageQueue.h"
 #include "ui/toolkit/Control.h"
 

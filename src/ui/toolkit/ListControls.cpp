@@ -1,6 +1,6 @@
 #include "ui/toolkit/ListControls.h"
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 
 namespace km::ui {
 

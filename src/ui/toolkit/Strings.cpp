@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 
 namespace km::ui {
 

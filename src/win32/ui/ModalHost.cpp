@@ -43,6 +43,10 @@ TModalResult ModalHost::ShowModal(TForm& form) {
         EnableWindow(owner_, FALSE);
     form.Show();
     SetForegroundWindow(host.Handle());
+    // Drawn now, with every control: a window shown from inside a message handler may otherwise wait
+    // for an expose that does not come.
+    RedrawWindow(host.Handle(), nullptr, nullptr,
+                 RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     // The chosen radio button has the focus, as in the system's dialogs; otherwise the first control
     // in tab order that can take it.
     HWND focus = nullptr;

@@ -1,0 +1,322 @@
+#include "app/MainWindow.h"
+
+#include "actions/KeystrokeBuffer.h"
+#include "app/CommandLine.h"
+#include "app/ServiceMacroActions.h"
+#include "base/StringUtils.h"
+#include "gamedev/GameDeviceManager.h"
+#include "model/DeviceNames.h"
+#include "scripting/ScriptEngine.h"
+#include "sim/SimConnectLink.h"
+#include "sim/XPlaneLink.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/dialogs/MouseTriggerForm.h"
+#include "ui/pages/DevicesPage.h"
+#include "ui/pages/MacroEditorPage.h"
+#include "ui/pages/ScriptToolsPage.h"
+#include "ui/pages/SettingsPage.h"
+#include "ui/pages/TriggerScan.h"
+#include "ui/toolkit/ModalHost.h"
+#include "ui/toolkit/Toolkit.h"
+
+namespace km {
+
+namespace {
+constexpr const char* HelpFileName = "Help.rtf";
+constexpr const char* DonationPage = "https://keymesh.example.org/support";
+
+// Without a window system to show them in, dialogs are cancelled as soon as they are asked for.
+class NoModalHost : public ui::IModalHost {
+public:
+    WindowHandle WindowOf(ui::TForm&) override { return 0; }
+    ui::TModalResult ShowModal(ui::TForm&) override { return ui::mrCancel; }
+    void Release(ui::TForm&) override {}
+};
+} // namespace
+
+TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+                           ui::IModalHost* modal)
+    : ports_(ports), view_(view), modal_(modal), params_(std::move(params)) {
+    if (!modal_) {
+        noModal_ = std::make_unique<NoModalHost>();
+        modal_ = noModal_.get();
+    }
+}
+
+void TKeymeshForm::FormCreate(WindowHandle handle) {
+    handle_ = handle;
+    view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
+    BufferNotification = true;
+    AllMacrosCompiled = false;
+
+    GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
+    GlobalsObject->MainWindow = handle;
+    GlobalsObject->OnReport = [this](const std::string& line) { AddToErrorLog(line); };
+    LoadDefaultTexts();
+    IniFileName = "keymesh.ini";
+    XmlFileName = "keymesh.xml";
+    ApplyCommandLine();
+
+    MouseTriggerForm = std::make_unique<TMouseTriggerForm>(ports_.Dialogs);
+    GameTriggerForm = std::make_unique<TGameTriggerForm>(ports_.Dialogs);
+
+    Input = std::make_unique<TInputDispatcher>(ports_, *GlobalsObject, Devices, Macros, Texts,
+                                               [this](TKeyboardMacro& macro) { FireMacro(macro); });
+    Input->TestArea = this;
+    CreatePages();
+    ShowStatusFileName();
+    Input->HookSet = false;
+    Input->ScanMode = 0;
+
+    auto& simEvents = view_.Get<ui::TComboBox>("SimconnectCB");
+    simEvents.Items().Clear();
+    simEvents.Items().Add("");
+    GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
+
+    EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
+    GlobalsObject->GameControl->Init();
+    DevicesPage->ShowRows();
+    RegisterRawInput(ports_.RawInput, handle);
+    LoadHelp();
+    LoadConfiguration();
+
+    Input->InstallHook(handle);
+    Input->BuildIgnoreList();
+    ShowMacro();
+
+    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
+    if (GlobalsObject->FSX->Init()) {
+        status.SetPanelText(0, Texts["SCNotConnected"]);
+        status.SetPanelText(2, Texts["SCLoaded"]);
+    } else {
+        status.SetPanelText(2, Texts["SCNotFound"]);
+        status.SetPanelText(0, Texts["SCNA"]);
+        view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
+    }
+    if (GlobalsObject->GameControl->IsActive())
+        view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
+    BindHandlers();
+}
+
+bool TKeymeshForm::FormCloseQuery() {
+    if (Input && Input->HookSet)
+        ports_.Hook.FreeHook();
+    SaveXmlConfig();
+    return true;
+}
+
+TKeymeshForm::~TKeymeshForm() {
+    // The dialogs' windows go before the dialogs.
+    if (MouseTriggerForm)
+        modal_->Release(MouseTriggerForm->View());
+    if (GameTriggerForm)
+        modal_->Release(GameTriggerForm->View());
+    // The list controls hold pointers to the records: empty them before the records go.
+    view_.Get<ui::TListView>("ListView1").Clear();
+    view_.Get<ui::TListBox>("MacrosLB").Items().Clear();
+    Devices.Rows.clear();
+    Macros.Items.clear();
+    if (Input) {
+        if (!GlobalsObject->DebugCategories.empty() && !Input->PendingEvents.empty())
+            Input->DumpPendingEvents();
+        Input.reset(); // the pending events and the probes
+    }
+    GlobalsObject.reset(); // last: writes the diagnostic log
+}
+
+bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam,
+                                 std::intptr_t& result) {
+    if (!Input)
+        return false;
+    result = 0;
+    switch (msg) {
+    case km::msg::Input:
+        Input->WmInputMessage(lparam, ports_.Clock.MessageTime());
+        return false; // the system's default handling of WM_INPUT still runs
+    case km::msg::HookQuestion:
+        result = Input->WmHookMessage(wparam, lparam);
+        return true;
+    case km::msg::FireMacro:
+        Input->WmFireMessage(wparam);
+        return true;
+    case km::msg::Scanned:
+        Scan->WmScannedMessage(wparam);
+        return true;
+    case km::msg::FindMacro:
+        Scan->WmFindMacroMessage(wparam);
+        return true;
+    case km::msg::JoyButtonDown:
+        Input->WmJoyButtonDown(wparam, lparam);
+        return true;
+    case km::msg::JoyButtonUp:
+        Input->WmJoyButtonUp(wparam, lparam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TKeymeshForm::CreatePages() {
+    MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_);
+    MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
+    MacroEditor->ScriptControl = GlobalsObject->ScriptEngine->RunControl();
+    Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_,
+                                          *modal_, *MouseTriggerForm, *GameTriggerForm);
+    DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
+    DevicesPage->OnMacrosRelinked = [this] {
+        Input->MacrosChanged();
+        ShowMacro();
+    };
+    SettingsPage = std::make_unique<TSettingsPage>(
+        view_, TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
+                                *GlobalsObject->ScriptEngine, *GlobalsObject->XPL});
+    SettingsPage->OnMinimizeToTrayChanged = [this] { UpdateTrayIcon(); };
+    SettingsPage->OnLanguageChosen = [this](const std::string& language) { LanguageName = language; };
+    ScriptToolsPage = std::make_unique<TScriptToolsPage>(view_, ports_);
+}
+
+void TKeymeshForm::FireMacro(TKeyboardMacro& macro) {
+    TMacroRun run(Macros);
+    macro.Fire(*GlobalsObject->MacroActions);
+}
+
+void TKeymeshForm::BindHandlers() {
+    view_.OnCloseQuery = [this] { return FormCloseQuery(); };
+    view_.OnMinimize = [this] { ApplicationEvents1Minimize(); };
+    auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
+    tray.OnClick = [this] { TrayIcon1DblClick(); };
+    tray.OnDblClick = [this] { TrayIcon1DblClick(); };
+    view_.Get<ui::TAction>("FileExit").OnExecute = [this] { view_.Close(); };
+    view_.Get<ui::TTimer>("Timer1").OnTimer = [this] { Timer1Timer(); };
+    view_.Get<ui::TPageControl>("PageControl1").OnChange = [this] {
+        ShowMacro();
+        ScriptToolsPage->PageShown();
+    };
+    // About page: the home page link and the donation panel open in the browser; a failure shows nothing.
+    auto& link = view_.Get<ui::TLabel>("Label11");
+    link.OnClick = [this, &link] { ports_.Shell.Open(handle_, link.Caption(), ""); };
+    view_.Get<ui::TPanel>("Panel3").OnClick = [this] { ports_.Shell.Open(handle_, DonationPage, ""); };
+    MacroEditor->Bind();
+    Scan->Bind();
+    DevicesPage->Bind();
+    SettingsPage->Bind();
+    ScriptToolsPage->Bind();
+}
+
+void TKeymeshForm::DebugLog(const std::string& message) {
+    GlobalsObject->DebugLog(message, "GEN");
+}
+
+void TKeymeshForm::AddToErrorLog(const std::string& line) {
+    ScriptToolsPage->AddToErrorLog(FormatTimeOfDay(ports_.Clock.Now(), false) + ": " + line);
+}
+
+void TKeymeshForm::LoadDefaultTexts() {
+    const std::string langFolder = ports_.Files.ProgramFolder() + "lang";
+    if (ports_.Files.FolderExists(langFolder)) {
+        auto& languages = view_.Get<ui::TComboBox>("LangComboBox").Items();
+        languages.Clear();
+        for (const auto& file : ports_.Files.ListFiles(langFolder, ".lng"))
+            languages.Add(file.substr(0, file.size() - 4));
+    }
+    Texts.LoadDefaults();
+}
+
+void TKeymeshForm::ApplyCommandLine() {
+    TCommandLine commandLine = ParseCommandLine(params_);
+    if (commandLine.Debug)
+        GlobalsObject->StartDebug(commandLine.DebugCategories);
+    if (commandLine.BaseName) {
+        IniFileName = *commandLine.BaseName + ".ini";
+        XmlFileName = *commandLine.BaseName + ".xml";
+    }
+}
+
+void TKeymeshForm::ShowStatusFileName() {
+    std::string shown = XmlFileName;
+    if (!ports_.Files.FileExists(ProgramPath(XmlFileName)) &&
+        ports_.Files.FileExists(ProgramPath(IniFileName)))
+        shown = IniFileName;
+    view_.Get<ui::TStatusBar>("StatusBar").SetPanelText(3, shown);
+}
+
+std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
+    return ports_.Files.ProgramFolder() + fileName;
+}
+
+void TKeymeshForm::LoadHelp() {
+    auto& help = view_.Get<ui::TRichEdit>("RichEdit1");
+    if (auto rtf = ports_.Files.ReadFile(HelpFileName))
+        help.SetRtf(*rtf);
+    else
+        help.SetText("File Help.rtf not found.");
+}
+
+TKeyboardMacro* TKeymeshForm::AddMacro(std::unique_ptr<TKeyboardMacro> macro) {
+    TKeyboardMacro* added = Macros.Add(std::move(macro));
+    MacroEditor->AddEntry(*added);
+    return added;
+}
+
+void TKeymeshForm::ShowMacro() {
+    MacroEditor->ShowMacro();
+}
+
+void TKeymeshForm::UpdateTrayIcon() {
+    view_.Get<ui::TTrayIcon>("TrayIcon1").SetVisible(MinimizeToTray);
+}
+
+void TKeymeshForm::ApplicationEvents1Minimize() {
+    if (MinimizeToTray)
+        view_.Hide();
+}
+
+void TKeymeshForm::TrayIcon1DblClick() {
+    view_.BringToFront();
+}
+
+void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
+    if (!BufferNotification)
+        return;
+    if (MinimizeToTray) {
+        auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
+        tray.BalloonTitle.clear();
+        tray.BalloonHint = buffer.Content().substr(0, 255);
+        tray.BalloonTimeout = 3000;
+        tray.ShowBalloonHint();
+    } else {
+        SetApplicationTitle(buffer.Content() + " Keymesh");
+    }
+}
+
+void TKeymeshForm::SetApplicationTitle(const std::string& title) {
+    applicationTitle_ = title;
+    if (OnApplicationTitle)
+        OnApplicationTitle(title);
+}
+
+void TKeymeshForm::Timer1Timer() {
+    // Polls the game devices once the game device manager finds any; it stays disabled until then.
+}
+
+void TKeymeshForm::Timer2Timer() {
+    ScriptToolsPage->Timer2Timer();
+}
+
+void TKeymeshForm::ListWindowTitles() {
+    ScriptToolsPage->ListWindowTitles();
+}
+
+void TKeymeshForm::ShowTestDevice(std::string_view name) {
+    view_.Get<ui::TEdit>("TestKeyboardName").SetText(std::string(name));
+}
+
+void TKeymeshForm::ShowTestEvent(std::string_view text) {
+    view_.Get<ui::TEdit>("TestScanCode").SetText(std::string(text));
+}
+
+void TKeymeshForm::HideSplashPanel() {
+    view_.Get<ui::TPanel>("SplashPanel").SetVisible(false);
+}
+
+} // namespace km

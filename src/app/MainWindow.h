@@ -1,0 +1,131 @@
+#pragma once
+// The main window's logic: start-up and shutdown order, settings, tray behaviour, timers, and the
+// window messages that reach Keymesh. It owns every service; subsystem work lives in collaborators.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Texts.h"
+#include "app/Services.h"
+#include "input/InputDispatcher.h"
+#include "model/DeviceList.h"
+#include "model/Macro.h"
+#include "model/Settings.h"
+
+namespace km {
+
+namespace ui {
+class TForm;
+class IModalHost;
+} // namespace ui
+class TKyxBuffer;
+class TMacroEditorPage;
+class TTriggerScan;
+class TDevicesPage;
+class TSettingsPage;
+class TScriptToolsPage;
+class TMouseTriggerForm;
+class TGameTriggerForm;
+
+class TKeymeshForm : private ITestArea {
+public:
+    static constexpr const char* FormClassName = "TKeymeshForm";
+    static constexpr const char* FormCaption = "Keymesh";
+    static constexpr const char* ApplicationTitle = "Keymesh for FS";
+    static constexpr const char* VersionText = "2.0";
+
+    // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
+    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+                 ui::IModalHost* modal = nullptr);
+    // FormDestroy: frees rows, macros, pending events, probes, and Globals last.
+    ~TKeymeshForm();
+    TKeymeshForm(const TKeymeshForm&) = delete;
+    TKeymeshForm& operator=(const TKeymeshForm&) = delete;
+
+    // Runs once the real window exists (its handle is the target of Raw Input and hook questions).
+    void FormCreate(WindowHandle handle);
+    // The window always agrees to close: frees the hook and saves the configuration.
+    bool FormCloseQuery();
+    // The form's own window messages; false for any other message.
+    bool HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
+
+    void AddToErrorLog(const std::string& line);
+    void UpdateTrayIcon();
+    void ApplicationEvents1Minimize();
+    void TrayIcon1DblClick();
+    void Timer1Timer();
+    void Timer2Timer();
+    void BufferChanged(TKyxBuffer& buffer);
+    void ShowMacro();
+    // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
+    void ListWindowTitles();
+    void DebugLog(const std::string& message);
+    // Appends a macro to MacrosLB (which owns it) under its name.
+    TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
+
+    // Settings and state.
+    std::string IniFileName = "keymesh.ini";
+    std::string XmlFileName = "keymesh.xml";
+    std::string LanguageName;
+    bool MinimizeToTray = false;
+    bool StartMinimized = false;
+    bool BufferNotification = true;
+    bool AllMacrosCompiled = false;
+    TTexts Texts;
+    TDeviceList Devices; // the rows of ListView1
+    TMacroList Macros;   // the entries of MacrosLB
+    std::unique_ptr<TKyxGlobals> GlobalsObject;
+    std::unique_ptr<TInputDispatcher> Input;
+    // The trigger dialogs, made at start-up and kept for the whole run.
+    std::unique_ptr<TMouseTriggerForm> MouseTriggerForm;
+    std::unique_ptr<TGameTriggerForm> GameTriggerForm;
+    // The pages' logic, made once the services exist (FormCreate).
+    std::unique_ptr<TMacroEditorPage> MacroEditor;
+    std::unique_ptr<TTriggerScan> Scan;
+    std::unique_ptr<TDevicesPage> DevicesPage;
+    std::unique_ptr<TSettingsPage> SettingsPage;
+    std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
+
+    // The title the task bar shows for the program ("Keymesh for FS" at start).
+    const std::string& ApplicationTitleText() const { return applicationTitle_; }
+    void SetApplicationTitle(const std::string& title);
+    std::function<void(const std::string&)> OnApplicationTitle; // the program shows it
+
+    // Whether the window should be shown when the message loop starts (hidden in the tray otherwise).
+    bool ShowAtStart() const { return !(StartMinimized && MinimizeToTray); }
+
+private:
+    // ITestArea: the "last input event" fields and the scan's splash panel.
+    void ShowTestDevice(std::string_view name) override;
+    void ShowTestEvent(std::string_view text) override;
+    void HideSplashPanel() override;
+
+    void BindHandlers();
+    void CreatePages();
+    // Fires a macro as the input dispatch does: edits that would free or change it wait for the end.
+    void FireMacro(TKeyboardMacro& macro);
+    void LoadDefaultTexts();
+    void ApplyCommandLine();
+    void FillDeviceRows();
+    void LoadHelp();
+    void LoadConfiguration();
+    void LoadXmlConfig();
+    void LoadIniConfig();
+    void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
+    TGeneralSettings GatherSettings() const;
+    void SaveXmlConfig();
+    void ShowStatusFileName();
+    std::string ProgramPath(const std::string& fileName) const;
+
+    Platform& ports_;
+    ui::TForm& view_;
+    ui::IModalHost* modal_;
+    std::unique_ptr<ui::IModalHost> noModal_;
+    std::vector<std::string> params_;
+    WindowHandle handle_ = 0;
+    std::string applicationTitle_ = ApplicationTitle;
+};
+
+} // namespace km

@@ -1,0 +1,54 @@
+#include "base/DebugLog.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
+
+namespace km {
+
+void TDebugLog::StartDebug(const std::string& categories) {
+    DebugCategories = categories.empty() ? DefaultCategories : categories;
+    if (!DebugLines)
+        DebugLines = std::make_unique<std::vector<std::string>>();
+}
+
+void TDebugLog::DebugLog(const std::string& message, std::string_view category) {
+    if (!DebugEnabled(category))
+        return;
+    output_.Write("KEYMESH:" + std::string(category) + ":" + message);
+    // "%s (%d): %s": time of day, signed tick count, message; the category is not stored.
+    const std::int32_t tick = static_cast<std::int32_t>(clock_.TickCount());
+    DebugLines->push_back(FormatTimeOfDay(clock_.Now(), true) + " (" + std::to_string(tick) +
+                          "): " + message);
+    if (DebugLines->size() > MaxDebugLines) {
+        // The log is bounded: it goes to its own file and logging stops for the rest of the run.
+        SaveDebugLines("debug_full.log");
+        DebugLines.reset();
+    }
+}
+
+void TDebugLog::FinishDebug() {
+    if (!DebugLines)
+        return;
+    SaveDebugLines("debug.log");
+    DebugLines.reset();
+}
+
+void TDebugLog::SaveDebugLines(const std::string& fileName) {
+    std::string text;
+    for (const auto& line : *DebugLines)
+        text += line + "\r\n";
+    // A log that cannot be written is lost; shutdown goes on regardless.
+    files_.WriteFile(fileName, text);
+}
+
+std::string FormatTimeOfDay(const TimeOfDay& t, bool twoDigitHours) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, twoDigitHours ? "%02d:%02d:%02d.%03d" : "%d:%02d:%02d.%03d", t.Hour,
+                  t.Minute, t.Second, t.Millisecond);
+    return buffer;
+}
+
+} // namespace km

@@ -1,0 +1,121 @@
+#include "base/StringUtils.h"
+
+#include <limits>
+
+namespace km {
+
+namespace {
+char UpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+int DigitValue(char c, int base) {
+    int v = -1;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    return v < base ? v : -1;
+}
+} // namespace
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = UpperChar(c);
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && IsTrimmed(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperChar(a[i]) != UpperChar(b[i]))
+            return false;
+    return true;
+}
+
+bool ContainsText(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+namespace {
+struct ParsedInteger {
+    std::int64_t Value;
+    bool Hex;
+};
+
+std::optional<ParsedInteger> ParseInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the most negative value fits.
+    std::int64_t value = 0;
+    const std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    for (; i < text.size(); ++i) {
+        int d = DigitValue(text[i], base);
+        if (d < 0)
+            return std::nullopt;
+        if (value < (min + d) / base)
+            return std::nullopt;
+        value = value * base - d;
+    }
+    if (!negative) {
+        if (value == min)
+            return std::nullopt;
+        value = -value;
+    }
+    return ParsedInteger{value, base == 16};
+}
+} // namespace
+
+std::optional<std::int64_t> StrToInt64Opt(std::string_view text) {
+    auto parsed = ParseInteger(text);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->Value;
+}
+
+std::optional<std::int32_t> StrToIntOpt(std::string_view text) {
+    auto parsed = ParseInteger(text);
+    if (!parsed)
+        return std::nullopt;
+    const std::int64_t v = parsed->Value;
+    // Hexadecimal digits are a bit pattern: "$FFFFFFFF" is -1, as the platform's conversion reads it.
+    if (parsed->Hex && v >= -0xFFFFFFFFll && v <= 0xFFFFFFFFll)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+} // namespace km

@@ -1,0 +1,90 @@
+#include "base/Texts.h"
+
+namespace km {
+
+namespace {
+// The built-in texts, in table order.
+const std::pair<const char*, const char*> BuiltInTexts[] = {
+    {"NameCol", "Name"},
+    {"TypeCol", "Type"},
+    {"SysCol", "System ID"},
+    {"KeyboardDT", "Keyboard"},
+    {"MouseDT", "Mouse"},
+    {"GameDT", "Game"},
+    {"SCNotConnected", "Not Connected"},
+    {"SCLoaded", "SimConnect.dll Loaded"},
+    {"SCNotFound", "SimConnect.dll NOT FOUND"},
+    {"SCNA", "SimConnect not available"},
+    {"Button", "Button"},
+    {"Down", "down"},
+    {"Up", "up"},
+    {"KeybHookOK", "Keyb hook OK"},
+    {"KeybHookERR", "Keyb hook ERR"},
+    {"SCConnected", "Connected"},
+    {"Left", "Left"},
+    {"Middle", "Middle"},
+    {"Right", "Right"},
+    {"WheelDown", "Wheel down"},
+    {"WheelUp", "Wheel up"},
+    {"AlreadyUsedS", "This key is already used for macro %s."},
+    {"AUIgnoreS", "Press Ignore to use this key anyway and unlink macro %s."},
+    {"AURetry", "Press Retry to scan different key."},
+    {"AUAbort", "Press Abort to cancel scanning."},
+    {"Warning", "Warning"},
+    {"Ignore", "Ignore"},
+    {"Abort", "Abort"},
+    {"Retry", "Retry"},
+    {"LeftButton", "Left button"},
+    {"MiddleButton", "Middle button"},
+    {"RightButton", "Right button"},
+    {"FSXQuit", "FSX quit"},
+    {"LoadErrorS", "Error during configuration load (%s)."},
+    {"CompileNoRoutines", "Routines not compiled, compile macro without routines?"},
+    {"CompileErrorS", "Error during compilation: %s."},
+    {"CompilingRoutines", "Compiling routines..."},
+    {"CompilingMacroS", "Compiling macro %s..."},
+    {"SomeMacrosNotCompiledWithRoutines", "Some macros can not be compiled with these routines."},
+    {"CompilationLog", "Compilation log:"},
+    {"Compiled", "Compiled"},
+    {"NotCompiled", "Not compiled"},
+    {"CodeErrorS", "Error during execution: %s."},
+    {"TestCodeErrorRoutinesSS", "Error during execution: %s. Routines compiled with error: %s."},
+    {"AllCompiled", "Scripts compiled"},
+    {"AllNotCompiled", "Not compiled"},
+    {"CompilationErrors", "There were errors during compilation."},
+    {"Compiling", "Compiling"},
+    {"CompileAll", "Compile all"},
+};
+} // namespace
+
+void TTexts::LoadDefaults() {
+    entries_.clear();
+    for (const auto& [name, value] : BuiltInTexts)
+        entries_.emplace_back(name, value);
+}
+
+const std::string& TTexts::operator[](std::string_view name) const {
+    static const std::string empty;
+    for (const auto& entry : entries_)
+        if (entry.first == name)
+            return entry.second;
+    return empty;
+}
+
+bool TTexts::SetValue(std::string_view name, std::string value) {
+    for (auto& entry : entries_)
+        if (entry.first == name) {
+            entry.second = std::move(value);
+            return true;
+        }
+    return false;
+}
+
+std::string FormatText(const std::string& format, const std::string& argument) {
+    std::string out = format;
+    if (auto pos = out.find("%s"); pos != std::string::npos)
+        out.replace(pos, 2, argument);
+    return out;
+}
+
+} // namespace km

@@ -1,0 +1,308 @@
+// The main window's start-up, shutdown, settings and tray behaviour, headless against the fakes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "actions/KeystrokeBuffer.h"
+#include "app/MainWindow.h"
+#include "fakes/FakePlatform.h"
+#include "scripting/ScriptEngine.h"
+#include "ui/MainWindowLayout.h"
+#include "ui/toolkit/Toolkit.h"
+
+namespace km {
+namespace {
+
+const std::string Folder = "C:\\Keymesh\\";
+const std::string Kbd1Id = "\\\\?\\HID#VID_1&PID_1#KBD1";
+const std::string Kbd2Id = "\\\\?\\HID#VID_1&PID_1#KBD2";
+
+const char* const ConfigWithOneMacro = R"(<?xml version="1.0"?>
+<Config>
+  <General><MinimizeToTray>0</MinimizeToTray></General>
+  <Devices><Keyboard><Name>Pad</Name><SystemID>\\?\HID#VID_1&amp;PID_1#KBD2</SystemID></Keyboard></Devices>
+  <Macros><Macro><Device>Pad</Device><Name>Gear</Name><KeyCode>71</KeyCode><Direction>down</Direction>
+    <Action>SEQ</Action><Sequence>g</Sequence></Macro></Macros>
+</Config>
+)";
+
+// A main window over the fakes: two keyboards and a mouse.
+struct FormHarness {
+    FormHarness() {
+        ui::BuildMainForm(view);
+        view.AttachTimers(&p.Timers);
+        p.RawInput.Devices = std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, Kbd1Id},
+                                                         {0x12, RimTypeKeyboard, Kbd2Id},
+                                                         {0x21, RimTypeMouse, "\\\\?\\HID#M1"}};
+    }
+
+    void Create(std::vector<std::string> params = {}) {
+        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::move(params));
+        form->FormCreate(0x500);
+    }
+
+    // The journal entries in `expected` appear in this order (others may come between).
+    void ExpectInOrder(const std::vector<std::string>& expected) {
+        auto at = p.Calls.begin();
+        for (const auto& call : expected) {
+            at = std::find(at, p.Calls.end(), call);
+            ASSERT_NE(at, p.Calls.end()) << "missing or out of order: " << call;
+        }
+    }
+
+    template <class T>
+    T& Get(const char* name) {
+        return view.Get<T>(name);
+    }
+
+    fakes::FakePlatform p;
+    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
+    std::unique_ptr<TKeymeshForm> form;
+};
+
+class FormTest : public ::testing::Test, public FormHarness {};
+
+TEST_F(FormTest, StartsInOrderAndShowsItsState) {
+    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
+    Create();
+    ExpectInOrder({"RawInput.ListDevices", "RawInput.Register", "Files.Read Help.rtf",
+                   "Files.Read keymesh.xml", "Hook.SetHook"});
+    EXPECT_EQ(p.Hook.HookWindow, 0x500u);
+    EXPECT_EQ(p.Hook.HookMessage, 1324u);
+    EXPECT_EQ(Get<ui::TLabel>("VersionLabel").Caption(), "2.0");
+    EXPECT_EQ(Get<ui::TRichEdit>("RichEdit1").Text(), "File Help.rtf not found.");
+    auto& status = Get<ui::TStatusBar>("StatusBar");
+    EXPECT_EQ(status.Panel(0).Text, "SimConnect not available");
+    EXPECT_EQ(status.Panel(2).Text, "SimConnect.dll NOT FOUND");
+    EXPECT_EQ(status.Panel(3).Text, "keymesh.xml");
+    EXPECT_FALSE(Get<ui::TAction>("StartEvent").Enabled());
+    EXPECT_FALSE(Get<ui::TTimer>("Timer1").Enabled());
+
+    // Devices under their default names, the stored one renamed, its macro linked and listed.
+    auto& rows = Get<ui::TListView>("ListView1");
+    ASSERT_EQ(rows.ItemCount(), 3);
+    EXPECT_EQ(rows.Item(0).Caption, "Kbd1");
+    EXPECT_EQ(rows.Item(1).Caption, "Pad");
+    EXPECT_EQ(rows.Item(2).Caption, "Mouse1");
+    EXPECT_EQ(rows.Item(2).SubItems, (std::vector<std::string>{"Mouse", "\\\\?\\HID#M1"}));
+    auto& macros = Get<ui::TListBox>("MacrosLB");
+    ASSERT_EQ(macros.Items().Count(), 1);
+    EXPECT_EQ(macros.Items()[0], "Gear");
+    EXPECT_EQ(form->Macros[0].Device, &form->Devices[1]);
+}
+
+TEST_F(FormTest, HelpFileOfTheCurrentDirectoryIsShown) {
+    p.Files.Files["Help.rtf"] = "{\\rtf1 help}";
+    Create();
+    EXPECT_EQ(Get<ui::TRichEdit>("RichEdit1").Rtf(), "{\\rtf1 help}");
+}
+
+TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
+    Create({"DEBUG"});
+    p.RawInput.Data.clear();
+    RawInputData key;
+    key.Type = RimTypeKeyboard;
+    key.Device = 0x11;
+    key.Keyboard.VKey = 65;
+    key.Keyboard.Message = 256;
+    form->Input->WmInputMessage(p.RawInput.Add(key), p.Clock.Tick); // left pending
+    EXPECT_TRUE(form->FormCloseQuery());
+    ExpectInOrder({"Hook.SetHook", "Hook.FreeHook", "Files.Write keymesh.xml"});
+    form.reset();
+    ExpectInOrder({"Files.Write keymesh.xml", "Files.Write debug.log"});
+    const std::string& log = p.Files.Files.at("debug.log");
+    EXPECT_NE(log.find("): Hook SET\r\n"), std::string::npos);
+    EXPECT_NE(log.find("*** Event buffer *** (1 items)"), std::string::npos);
+    EXPECT_NE(log.find("DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 65."), std::string::npos);
+}
+
+TEST_F(FormTest, RefusedHookIsLoggedAndNotFreed) {
+    p.Hook.SetHookResult = false;
+    Create({"debug:gen"});
+    form->FormCloseQuery();
+    EXPECT_EQ(p.Hook.FreeHookCalls, 0);
+    EXPECT_EQ(form->GlobalsObject->DebugCategories, "GEN");
+    const auto& lines = *form->GlobalsObject->DebugLines;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.ends_with("): Hook NOT SET"); }));
+}
+
+TEST_F(FormTest, BaseNameOnTheCommandLineNamesBothFiles) {
+    p.Files.Files[Folder + "cockpit.ini"] = "[Macro.0]\r\nName=Flaps\r\nKeyCode=70\r\nAction=SEQ\r\n";
+    Create({"  cockpit "});
+    EXPECT_EQ(Get<ui::TStatusBar>("StatusBar").Panel(3).Text, "cockpit.ini");
+    ASSERT_EQ(form->Macros.Count(), 1u);
+    form->FormCloseQuery();
+    const std::string& xml = p.Files.Files.at(Folder + "cockpit.xml");
+    EXPECT_NE(xml.find("<Name>Flaps</Name>"), std::string::npos);
+    EXPECT_EQ(p.Files.Files.count(Folder + "keymesh.xml"), 0u);
+}
+
+TEST_F(FormTest, DamagedConfigurationIsReportedKeptAndReplacedOnClose) {
+    const std::string damaged = "<Config><Macros><Macro><Name>Gear</Name></Macros></Config>";
+    p.Files.Files[Folder + "keymesh.xml"] = damaged;
+    Create();
+    ASSERT_EQ(p.Dialogs.Messages.size(), 1u);
+    EXPECT_TRUE(p.Dialogs.Messages[0].starts_with("Keymesh for FS: Error during configuration load ("));
+    EXPECT_EQ(p.Files.Files.at(Folder + "keymesh.xml.bad"), damaged);
+    form->FormCloseQuery();
+    EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Config>"), std::string::npos);
+    EXPECT_EQ(p.Files.Files.at(Folder + "keymesh.xml.bad"), damaged);
+}
+
+TEST_F(FormTest, FailedSaveIsReported) {
+    Create();
+    p.Files.FailWrites = true;
+    form->FormCloseQuery();
+    ASSERT_EQ(p.Dialogs.Messages.size(), 1u);
+    EXPECT_NE(p.Dialogs.Messages[0].find("could not be saved"), std::string::npos);
+}
+
+TEST_F(FormTest, ErrorLogKeepsTheNewest100LinesOnTop) {
+    Create();
+    p.Clock.Time = {9, 5, 7, 42};
+    for (int i = 1; i <= 105; ++i)
+        form->GlobalsObject->ReportError("line " + std::to_string(i));
+    const auto& lines = Get<ui::TMemo>("ErrorLogMemo").Lines();
+    ASSERT_EQ(lines.Count(), 100);
+    EXPECT_EQ(lines[0], "9:05:07.042: ERR:line 105");
+    EXPECT_EQ(lines[99], "9:05:07.042: ERR:line 6");
+}
+
+TEST_F(FormTest, MinimizeToTrayHidesAndTheTrayRestores) {
+    Create();
+    view.Show();
+    Get<ui::TCheckBox>("MinimizeToTrayCB").UserClick();
+    EXPECT_TRUE(form->MinimizeToTray);
+    EXPECT_TRUE(Get<ui::TTrayIcon>("TrayIcon1").Visible());
+    view.UserMinimized();
+    EXPECT_FALSE(view.Visible());
+    Get<ui::TTrayIcon>("TrayIcon1").UserClick();
+    EXPECT_TRUE(view.Visible());
+    EXPECT_EQ(view.WindowState(), ui::TWindowState::Normal);
+
+    Get<ui::TCheckBox>("MinimizeToTrayCB").UserClick();
+    EXPECT_FALSE(Get<ui::TTrayIcon>("TrayIcon1").Visible());
+    view.UserMinimized();
+    EXPECT_TRUE(view.Visible());
+}
+
+TEST_F(FormTest, StartMinimizedSettings) {
+    struct Case {
+        const char* Tray;
+        const char* Minimized;
+        bool ShownAtStart;
+        ui::TWindowState State;
+        bool TrayVisible;
+    };
+    const Case cases[] = {
+        {"1", "1", false, ui::TWindowState::Normal, true},
+        {"0", "1", true, ui::TWindowState::Minimized, false},
+        {"1", "0", true, ui::TWindowState::Normal, true},
+    };
+    for (const auto& c : cases) {
+        FormHarness fixture;
+        fixture.p.Files.Files[Folder + "keymesh.xml"] = std::string("<Config><General><MinimizeToTray>") +
+                                                        c.Tray + "</MinimizeToTray><StartMinimized>" +
+                                                        c.Minimized + "</StartMinimized></General></Config>";
+        fixture.Create();
+        EXPECT_EQ(fixture.form->ShowAtStart(), c.ShownAtStart) << c.Tray << c.Minimized;
+        EXPECT_EQ(fixture.view.WindowState(), c.State) << c.Tray << c.Minimized;
+        EXPECT_EQ(fixture.Get<ui::TTrayIcon>("TrayIcon1").Visible(), c.TrayVisible) << c.Tray << c.Minimized;
+        EXPECT_EQ(fixture.Get<ui::TCheckBox>("StartMinimizedCB").Checked(), c.Minimized[0] == '1');
+    }
+}
+
+TEST_F(FormTest, BufferChangesShowInTheTitleOrTheTrayBalloon) {
+    Create();
+    form->GlobalsObject->Buffer->Append("12");
+    EXPECT_EQ(form->ApplicationTitleText(), "12 Keymesh");
+    form->GlobalsObject->Buffer->Clear();
+    EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+
+    form->MinimizeToTray = true;
+    form->GlobalsObject->Buffer->Append(std::string(300, '7'));
+    EXPECT_EQ(Get<ui::TTrayIcon>("TrayIcon1").BalloonHint, std::string(255, '7'));
+    EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+
+    form->BufferNotification = false;
+    form->MinimizeToTray = false;
+    form->GlobalsObject->Buffer->Append("8");
+    EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+}
+
+TEST_F(FormTest, RenamingADeviceFollowsTheRules) {
+    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
+    Create();
+    auto& rows = Get<ui::TListView>("ListView1");
+    EXPECT_EQ(rows.UserEditedCaption(0, "pad"), "Kbd1"); // another row's name in other case
+    EXPECT_EQ(rows.UserEditedCaption(1, "PAD"), "Pad");  // a change of case only
+    EXPECT_EQ(rows.UserEditedCaption(1, "Throttle"), "Throttle");
+    EXPECT_EQ(form->Devices[1].Name, "Throttle");
+    EXPECT_EQ(form->Macros[0].DeviceName, "Throttle");
+}
+
+TEST_F(FormTest, GameTickAndTimer2) {
+    p.Files.Files[Folder + "keymesh.xml"] = "<Config><General><GameTick>20</GameTick></General></Config>";
+    Create();
+    EXPECT_EQ(Get<ui::TTimer>("Timer1").Interval(), 20u);
+
+    // Timer2 runs while the Script tools page shows and switches itself off elsewhere.
+    auto& pages = Get<ui::TPageControl>("PageControl1");
+    p.Desktop.Titles = {"Keymesh", "Notepad"};
+    pages.UserSelectPage(pages.IndexOf(Get<ui::TTabSheet>("ScriptToolsTabSheet")));
+    EXPECT_TRUE(Get<ui::TTimer>("Timer2").Enabled());
+    EXPECT_EQ(Get<ui::TMemo>("WindowTitlesMemo").Text(), "Keymesh\r\nNotepad"); // the snapshot of opening
+    Get<ui::TPageControl>("PageControl3").SetActivePage(&Get<ui::TTabSheet>("TSMouseCoordinates"));
+    p.Timers.Advance(500);
+    EXPECT_EQ(Get<ui::TEdit>("EditX").Text(), "10");
+    EXPECT_EQ(Get<ui::TEdit>("EditY").Text(), "20");
+    pages.UserSelectPage(pages.IndexOf(Get<ui::TTabSheet>("TabSheet2")));
+    p.Timers.Advance(500);
+    EXPECT_FALSE(Get<ui::TTimer>("Timer2").Enabled());
+    EXPECT_EQ(Get<ui::TEdit>("EditX").Text(), "-");
+}
+
+} // namespace
+} // namespace km
+
+namespace km {
+namespace {
+
+TEST_F(FormTest, SettingsApplyAtOnceAndTextsThatAreNoNumbersTakeTheDefaults) {
+    Create();
+    auto& engine = *form->GlobalsObject->ScriptEngine;
+    Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("25");
+    EXPECT_EQ(engine.Timeout, 25);
+    Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("2x");
+    EXPECT_EQ(engine.Timeout, 10);
+    EXPECT_EQ(Get<ui::TEdit>("ScriptTimeOutEdit").Text(), "2x") << "the edit keeps what was typed";
+    Get<ui::TEdit>("BufferResetTOEdit").UserSetText("500");
+    EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 500);
+    Get<ui::TEdit>("BufferResetTOEdit").UserSetText("soon");
+    EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 0);
+    Get<ui::TComboBox>("ScriptLanguageCB").UserSelect(1);
+    EXPECT_EQ(engine.Language, "JScript");
+    Get<ui::TEdit>("ProcBeginEdit").UserSetText("function %s() {");
+    Get<ui::TEdit>("ProcEndEdit").UserSetText("}");
+    EXPECT_EQ(engine.ProcBegin, "function %s() {");
+    EXPECT_EQ(engine.ProcEnd, "}");
+    Get<ui::TCheckBox>("AllowScriptGUICheckBox").UserClick();
+    EXPECT_TRUE(engine.AllowUI);
+    Get<ui::TCheckBox>("StartMinimizedCB").UserClick();
+    EXPECT_TRUE(form->StartMinimized);
+    Get<ui::TCheckBox>("MinimizeToTrayCB").UserClick();
+    EXPECT_TRUE(Get<ui::TTrayIcon>("TrayIcon1").Visible());
+}
+
+TEST_F(FormTest, AboutLinksOpenInTheBrowser) {
+    Create();
+    Get<ui::TLabel>("Label11").UserClick();
+    Get<ui::TPanel>("Panel3").UserClick();
+    ASSERT_EQ(p.Shell.Calls.size(), 2u);
+    EXPECT_EQ(p.Shell.Calls[0].Program, Get<ui::TLabel>("Label11").Caption());
+    EXPECT_EQ(p.Shell.Calls[1].Program.rfind("https://", 0), 0u);
+}
+
+} // namespace
+} // namespace km

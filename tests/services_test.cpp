@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "actions/KeystrokeBuffer.h"
+#include "app/Services.h"
+#include "fakes/FakePlatform.h"
+
+namespace km {
+namespace {
+
+// The services object is the log's owner: its end writes "debug.log", and the lines that services
+// write while they are freed after that are not in it.
+TEST(Services, DestructionWritesTheLogBeforeTheServicesGo) {
+    fakes::FakePlatform p;
+    {
+        TKyxGlobals g(p.Ports, nullptr);
+        EXPECT_EQ(Globals, &g);
+        g.StartDebug("GEN:BUF");
+        g.DebugLog("one", "GEN");
+        g.Buffer->Append("x");
+    }
+    EXPECT_EQ(Globals, nullptr);
+    EXPECT_EQ(p.Files.Files.at("debug.log"),
+              "12:34:56.789 (100000): one\r\n12:34:56.789 (100000): Buffer: x\r\n");
+}
+
+} // namespace
+} // namespace km
