@@ -9,12 +9,17 @@
 //                                         one a line (a message box's message, a dialog's labels)
 //   wintool ping CLASS TITLE SECONDS      exit 0 once the window's thread answers a sent message, that is
 //                                         once it reads its message queue; 1 after SECONDS
-//   wintool panels CLASS TITLE            prints the text of each status bar panel, one a line
-//   wintool listbox CLASS TITLE           prints the items of the first list box, one a line, the selected
-//                                         one preceded by "* "
-//   wintool where CLASS TITLE TEXT [N]    prints "X Y", the screen position of the middle of the N-th
-//                                         (default first) visible control, tool button or tab whose text is
-//                                         TEXT ("&" left out on both sides); exit 1 when there is none
+//   wintool statusbar CLASS TITLE         prints the text of each status bar panel, one a line
+//   wintool tabs CLASS TITLE              prints the caption of every tab of every tab control, one a line
+//   wintool listview CLASS TITLE          prints the list view's column captions, then each row, the
+//                                         columns separated by " | "
+//   wintool tabpoint CLASS TITLE CAPTION  prints the screen position "X Y" of the middle of the tab with
+//                                         this caption (exit 1 when there is none)
+//   wintool childpoint CLASS TITLE CHILDCLASS N
+//                                         prints "X Y" of the middle of the N-th (from 0) visible descendant
+//                                         window of class CHILDCLASS
+// Common controls keep their texts in the owning process: these commands read them through a buffer
+// allocated there.
 // Bad usage exits with 2.
 #include <windows.h>
 
@@ -73,34 +78,39 @@ BOOL CALLBACK PrintChildText(HWND child, LPARAM) {
     return TRUE;
 }
 
-// A buffer inside the window's process: common controls read and write their answers there.
+// A buffer in the process that owns `window`, for messages whose arguments point to memory.
 class RemoteBuffer {
 public:
     RemoteBuffer(HWND window, std::size_t size) : size_(size) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
         if (process_ != nullptr)
-            address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+            address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
     ~RemoteBuffer() {
         if (address_ != nullptr)
             VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
         if (process_ != nullptr)
             CloseHandle(process_);
     }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
     bool Ok() const { return address_ != nullptr; }
-    LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
-    bool Read(void* out, std::size_t size) const {
-        SIZE_T done = 0;
-        return size <= size_ && ReadProcessMemory(process_, address_, out, size, &done) && done == size;
+    LPARAM Address(std::size_t offset = 0) const {
+        return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
     }
-    bool Write(const void* data, std::size_t size) const {
-        SIZE_T done = 0;
-        return size <= size_ && WriteProcessMemory(process_, address_, data, size, &done) && done == size;
+    void Write(const void* data, std::size_t size, std::size_t offset = 0) {
+        WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+    void Read(void* data, std::size_t size, std::size_t offset = 0) const {
+        ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+    }
+    std::wstring ReadText(std::size_t offset, std::size_t chars) const {
+        std::wstring text(chars, L'\0');
+        Read(text.data(), chars * sizeof(wchar_t), offset);
+        text.resize(std::wcslen(text.c_str()));
+        return text;
     }
 
 private:
@@ -109,183 +119,154 @@ private:
     std::size_t size_;
 };
 
-LRESULT Send(HWND window, UINT msg, WPARAM wparam, LPARAM lparam) {
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(window, msg, wparam, lparam, SMTO_ABORTIFHUNG, 5000, &answer);
-    return static_cast<LRESULT>(answer);
-}
+constexpr std::size_t kTextChars = 1024;
 
-struct ClassSearch {
+struct DescendantSearch {
     const wchar_t* ClassName;
-    HWND Found = nullptr;
+    bool VisibleOnly;
+    std::vector<HWND> Found;
 };
 
-BOOL CALLBACK FindChildOfClass(HWND child, LPARAM param) {
-    auto* search = reinterpret_cast<ClassSearch*>(param);
+BOOL CALLBACK AddDescendant(HWND child, LPARAM param) {
+    auto& search = *reinterpret_cast<DescendantSearch*>(param);
     wchar_t name[64] = L"";
-    GetClassNameW(child, name, ARRAYSIZE(name));
-    if (_wcsicmp(name, search->ClassName) != 0)
-        return TRUE;
-    search->Found = child;
-    return FALSE;
+    GetClassNameW(child, name, 64);
+    if (lstrcmpiW(name, search.ClassName) == 0 && (!search.VisibleOnly || IsWindowVisible(child)))
+        search.Found.push_back(child);
+    return TRUE;
 }
 
-HWND ChildOfClass(HWND window, const wchar_t* className) {
-    ClassSearch search{className};
-    EnumChildWindows(window, FindChildOfClass, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> Descendants(HWND window, const wchar_t* className, bool visibleOnly) {
+    DescendantSearch search{className, visibleOnly, {}};
+    EnumChildWindows(window, AddDescendant, reinterpret_cast<LPARAM>(&search));
     return search.Found;
 }
 
-int PrintPanels(HWND window) {
-    HWND bar = ChildOfClass(window, STATUSCLASSNAMEW);
-    if (bar == nullptr)
-        return 1;
-    RemoteBuffer buffer(bar, 4096);
-    if (!buffer.Ok())
-        return 1;
-    const int count = static_cast<int>(Send(bar, SB_GETPARTS, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[2048] = L"";
-        const LRESULT length = Send(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0);
-        if (LOWORD(length) < ARRAYSIZE(text)) {
-            Send(bar, SB_GETTEXTW, static_cast<WPARAM>(i), buffer.Address());
-            buffer.Read(text, (LOWORD(length) + 1) * sizeof(wchar_t));
-        }
-        PrintLine(text);
+std::vector<std::wstring> StatusBarTexts(HWND bar) {
+    std::vector<std::wstring> texts;
+    RemoteBuffer buffer(bar, kTextChars * sizeof(wchar_t));
+    const int parts = static_cast<int>(SendMessageW(bar, SB_GETPARTS, 0, 0));
+    for (int i = 0; buffer.Ok() && i < parts; ++i) {
+        SendMessageW(bar, SB_GETTEXTW, i, buffer.Address());
+        texts.push_back(buffer.ReadText(0, kTextChars));
     }
-    return 0;
+    return texts;
 }
 
-int PrintListBox(HWND window) {
-    HWND list = ChildOfClass(window, L"ListBox");
-    if (list == nullptr)
-        return 1;
-    const int count = static_cast<int>(Send(list, LB_GETCOUNT, 0, 0));
-    const int selected = static_cast<int>(Send(list, LB_GETCURSEL, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(Send(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
-                          L'\0');
-        Send(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-        text.resize(std::wcslen(text.c_str()));
-        PrintLine((i == selected ? L"* " : L"") + text);
-    }
-    return 0;
-}
-
-std::wstring WithoutAmpersands(std::wstring text) {
-    std::wstring out;
-    for (wchar_t c : text)
-        if (c != L'&')
-            out += c;
-    return out;
-}
-
-struct TextSearch {
-    std::wstring Text;
-    int Skip = 0; // matches still to pass over
-    POINT Where{};
-    bool Found = false;
-};
-
-void Middle(HWND window, const RECT& rect, TextSearch& search) {
-    if (search.Skip-- > 0)
-        return;
-    POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(window, &middle);
-    search.Where = middle;
-    search.Found = true;
-}
-
-// Tool buttons are no windows: the tool bar tells their texts and places.
-void SearchToolBar(HWND bar, TextSearch& search) {
-    RemoteBuffer buffer(bar, 4096);
-    if (!buffer.Ok())
-        return;
-    const int count = static_cast<int>(Send(bar, TB_BUTTONCOUNT, 0, 0));
-    for (int i = 0; i < count && !search.Found; ++i) {
-        TBBUTTON button{};
-        Send(bar, TB_GETBUTTON, static_cast<WPARAM>(i), buffer.Address());
-        if (!buffer.Read(&button, sizeof(button)) || (button.fsStyle & BTNS_SEP) != 0)
-            continue;
-        const LRESULT length = Send(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(button.idCommand), 0);
-        if (length <= 0 || length >= 1000)
-            continue;
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        Send(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(button.idCommand), buffer.Address());
-        buffer.Read(text.data(), text.size() * sizeof(wchar_t));
-        text.resize(std::wcslen(text.c_str()));
-        if (WithoutAmpersands(text) != search.Text)
-            continue;
-        RECT rect{};
-        Send(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), buffer.Address());
-        if (buffer.Read(&rect, sizeof(rect)))
-            Middle(bar, rect, search);
-    }
-}
-
-// Tabs are no windows either: the tab control tells their texts and places.
-void SearchTabs(HWND tabs, TextSearch& search) {
-    constexpr std::size_t textChars = 256;
-    RemoteBuffer buffer(tabs, sizeof(TCITEMW) + textChars * sizeof(wchar_t) + sizeof(RECT));
-    if (!buffer.Ok())
-        return;
-    const int count = static_cast<int>(Send(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count && !search.Found; ++i) {
+std::vector<std::wstring> TabCaptions(HWND tabs) {
+    std::vector<std::wstring> captions;
+    RemoteBuffer buffer(tabs, sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; buffer.Ok() && i < count; ++i) {
         TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = reinterpret_cast<LPWSTR>(buffer.Address() + sizeof(TCITEMW));
-        item.cchTextMax = textChars;
-        if (!buffer.Write(&item, sizeof(item)) ||
-            !Send(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), buffer.Address()))
-            continue;
-        std::vector<wchar_t> raw(sizeof(TCITEMW) / sizeof(wchar_t) + textChars, L'\0');
-        buffer.Read(raw.data(), raw.size() * sizeof(wchar_t));
-        std::wstring text(raw.data() + sizeof(TCITEMW) / sizeof(wchar_t));
-        // Tabs carry their caption's blanks (" Script tools "): compare without them.
-        while (!text.empty() && text.back() == L' ')
-            text.pop_back();
-        while (!text.empty() && text.front() == L' ')
-            text.erase(0, 1);
-        if (WithoutAmpersands(text) != search.Text)
-            continue;
-        RECT rect{};
-        Send(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), buffer.Address());
-        if (buffer.Read(&rect, sizeof(rect)))
-            Middle(tabs, rect, search);
+        item.pszText = reinterpret_cast<LPWSTR>(buffer.Address(sizeof(TCITEMW)));
+        item.cchTextMax = kTextChars;
+        buffer.Write(&item, sizeof(item));
+        SendMessageW(tabs, TCM_GETITEMW, i, buffer.Address());
+        captions.push_back(buffer.ReadText(sizeof(TCITEMW), kTextChars));
     }
+    return captions;
 }
 
-BOOL CALLBACK SearchText(HWND child, LPARAM param) {
-    auto* search = reinterpret_cast<TextSearch*>(param);
-    if (!IsWindowVisible(child))
-        return TRUE;
-    wchar_t name[64] = L"";
-    GetClassNameW(child, name, ARRAYSIZE(name));
-    if (_wcsicmp(name, TOOLBARCLASSNAMEW) == 0) {
-        SearchToolBar(child, *search);
-    } else if (_wcsicmp(name, WC_TABCONTROLW) == 0) {
-        SearchTabs(child, *search);
-    } else if (WithoutAmpersands(TextOf(child)) == search->Text) {
-        RECT rect{};
-        GetClientRect(child, &rect);
-        Middle(child, rect, *search);
+std::vector<std::wstring> ListViewLines(HWND view) {
+    std::vector<std::wstring> lines;
+    RemoteBuffer buffer(view, sizeof(LVITEMW) + sizeof(HDITEMW) + kTextChars * sizeof(wchar_t));
+    if (!buffer.Ok())
+        return lines;
+    const std::size_t textAt = sizeof(LVITEMW) + sizeof(HDITEMW);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    std::wstring line;
+    for (int c = 0; c < columns; ++c) {
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = reinterpret_cast<LPWSTR>(buffer.Address(textAt));
+        item.cchTextMax = kTextChars;
+        buffer.Write(&item, sizeof(item), sizeof(LVITEMW));
+        SendMessageW(header, HDM_GETITEMW, c, buffer.Address(sizeof(LVITEMW)));
+        line += (c ? L" | " : L"") + buffer.ReadText(textAt, kTextChars);
     }
-    return search->Found ? FALSE : TRUE;
+    lines.push_back(line);
+    const int rows = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < rows; ++r) {
+        line.clear();
+        for (int c = 0; c < columns; ++c) {
+            LVITEMW item{};
+            item.iSubItem = c;
+            item.pszText = reinterpret_cast<LPWSTR>(buffer.Address(textAt));
+            item.cchTextMax = kTextChars;
+            buffer.Write(&item, sizeof(item));
+            SendMessageW(view, LVM_GETITEMTEXTW, r, buffer.Address());
+            line += (c ? L" | " : L"") + buffer.ReadText(textAt, kTextChars);
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
-int PrintWhere(HWND window, const wchar_t* text, int nth) {
-    TextSearch search{WithoutAmpersands(text), nth > 1 ? nth - 1 : 0};
-    EnumChildWindows(window, SearchText, reinterpret_cast<LPARAM>(&search));
-    if (!search.Found)
-        return 1;
-    std::printf("%ld %ld\n", static_cast<long>(search.Where.x), static_cast<long>(search.Where.y));
+void PrintPoint(HWND window, RECT rect) {
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// The middle of the tab with this caption, in any tab control of the window.
+int TabPoint(HWND window, const wchar_t* caption) {
+    for (HWND tabs : Descendants(window, WC_TABCONTROLW, true)) {
+        const auto captions = TabCaptions(tabs);
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            if (captions[i] != caption)
+                continue;
+            RemoteBuffer buffer(tabs, sizeof(RECT));
+            SendMessageW(tabs, TCM_GETITEMRECT, i, buffer.Address());
+            RECT rect{};
+            buffer.Read(&rect, sizeof(rect));
+            PrintPoint(tabs, rect);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int PrintAll(const std::vector<std::wstring>& lines) {
+    for (const auto& line : lines)
+        PrintLine(line);
     return 0;
+}
+
+int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv) {
+    if (std::wcscmp(command, L"statusbar") == 0) {
+        auto bars = Descendants(window, STATUSCLASSNAMEW, false);
+        return bars.empty() ? 1 : PrintAll(StatusBarTexts(bars.front()));
+    }
+    if (std::wcscmp(command, L"tabs") == 0) {
+        for (HWND tabs : Descendants(window, WC_TABCONTROLW, false))
+            PrintAll(TabCaptions(tabs));
+        return 0;
+    }
+    if (std::wcscmp(command, L"listview") == 0) {
+        auto views = Descendants(window, WC_LISTVIEWW, false);
+        return views.empty() ? 1 : PrintAll(ListViewLines(views.front()));
+    }
+    if (std::wcscmp(command, L"tabpoint") == 0 && argc >= 5)
+        return TabPoint(window, argv[4]);
+    if (std::wcscmp(command, L"childpoint") == 0 && argc >= 6) {
+        auto children = Descendants(window, argv[4], true);
+        const auto index = static_cast<std::size_t>(_wtoi(argv[5]));
+        if (index >= children.size())
+            return 1;
+        RECT rect;
+        GetClientRect(children[index], &rect);
+        PrintPoint(children[index], rect);
+        return 0;
+    }
+    return -1;
 }
 
 int Usage() {
     std::fputs(
-        "usage: wintool find|close|state|text|panels|listbox CLASS TITLE | wait|waitgone|ping CLASS TITLE "
-        "SECONDS | where CLASS TITLE TEXT\n",
+        "usage: wintool find|close|state|text|statusbar|tabs|listview CLASS TITLE | wait|waitgone|ping CLASS "
+        "TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE CHILDCLASS N\n",
         stderr);
     return 2;
 }
@@ -328,15 +309,6 @@ int wmain(int argc, wchar_t** argv) {
         std::puts(!IsWindowVisible(window) ? "hidden" : IsIconic(window) ? "minimized" : "visible");
         return 0;
     }
-    if (std::wcscmp(command, L"panels") == 0)
-        return window ? PrintPanels(window) : 1;
-    if (std::wcscmp(command, L"listbox") == 0)
-        return window ? PrintListBox(window) : 1;
-    if (std::wcscmp(command, L"where") == 0) {
-        if (argc < 5)
-            return Usage();
-        return window ? PrintWhere(window, argv[4], argc > 5 ? _wtoi(argv[5]) : 1) : 1;
-    }
     if (std::wcscmp(command, L"text") == 0) {
         if (!window)
             return 1;
@@ -344,5 +316,9 @@ int wmain(int argc, wchar_t** argv) {
         EnumChildWindows(window, PrintChildText, 0);
         return 0;
     }
+    if (!window)
+        return 1;
+    if (const int result = ControlCommand(command, window, argc, argv); result >= 0)
+        return result;
     return Usage();
 }

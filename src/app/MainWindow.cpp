@@ -36,7 +36,7 @@ public:
 
 TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
                            ui::IModalHost* modal)
-    : ports_(ports), view_(view), modal_(modal), params_(std::move(params)) {
+    : Localizer(ports.Files), ports_(ports), view_(view), modal_(modal), params_(std::move(params)) {
     if (!modal_) {
         noModal_ = std::make_unique<NoModalHost>();
         modal_ = noModal_.get();
@@ -171,7 +171,7 @@ void TKeymeshForm::CreatePages() {
         view_, TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
                                 *GlobalsObject->ScriptEngine, *GlobalsObject->XPL});
     SettingsPage->OnMinimizeToTrayChanged = [this] { UpdateTrayIcon(); };
-    SettingsPage->OnLanguageChosen = [this](const std::string& language) { LanguageName = language; };
+    SettingsPage->OnLanguageChosen = [this](const std::string&) { LangComboBoxChange(); };
     ScriptToolsPage = std::make_unique<TScriptToolsPage>(view_, ports_);
 }
 
@@ -242,6 +242,14 @@ void TKeymeshForm::ShowStatusFileName() {
 
 std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
     return ports_.Files.ProgramFolder() + fileName;
+}
+
+void TKeymeshForm::ShowLanguageAndRows() {
+    auto& list = view_.Get<ui::TListView>("ListView1");
+    list.Clear();
+    for (const auto& device : Devices.Rows)
+        list.AddItem(device->Name, {"", device->SystemID}, device.get());
+    ShowDeviceTexts();
 }
 
 void TKeymeshForm::LoadHelp() {

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "base/Texts.h"
 #include "app/Services.h"
+#include "base/LocalizedMessageDlg.h"
+#include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "model/DeviceList.h"
 #include "model/Macro.h"
 #include "model/Settings.h"
+#include "ui/Localizer.h"
 
 namespace km {
 
@@ -65,6 +67,17 @@ public:
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
 
+    // Languages (CfgFormLanguage.cpp).
+    // Applies a language to the whole user interface: help page, captions of the main window and the
+    // trigger dialogs, the text tables, and every text shown from them.
+    void ApplyLanguage(const std::string& name);
+    // The user chose a language on the Settings page.
+    void LangComboBoxChange();
+    // A modal message with the title and button captions of the current language; returns the button
+    // pressed (Cancel when the dialog was closed without one).
+    MessageButton LocalizedMessageDlg(const std::string& message, MessageKind kind,
+                                      std::vector<MessageButton> buttons, MessageButton defaultButton);
+
     // Settings and state.
     std::string IniFileName = "keymesh.ini";
     std::string XmlFileName = "keymesh.xml";
@@ -74,6 +87,10 @@ public:
     bool BufferNotification = true;
     bool AllMacrosCompiled = false;
     TTexts Texts;
+    // The message dialog's titles and captions that Texts has no entry for; empty until a language
+    // file gives them.
+    TTexts DialogTexts = MakeMessageDialogTexts();
+    ui::TLocalizer Localizer;
     TDeviceList Devices; // the rows of ListView1
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
@@ -116,6 +133,9 @@ private:
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
     void SaveXmlConfig();
+    void ShowLanguageAndRows();
+    void ShowDeviceTexts();
+    void ShowStatusTexts();
     void ShowStatusFileName();
     std::string ProgramPath(const std::string& fileName) const;
 

@@ -83,6 +83,8 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
         view_.SetWindowState(ui::TWindowState::Minimized);
     UpdateTrayIcon();
     ShowMacro();
+    if (!LanguageName.empty())
+        ApplyLanguage(LanguageName);
 }
 
 void TKeymeshForm::SaveXmlConfig() {

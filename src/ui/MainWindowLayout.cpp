@@ -104,7 +104,8 @@ void CompileBar(TControl& parent, const std::string& prefix, std::string compile
     }
     Place<TImage>(bar, std::move(ok), left + 6, 8, 16, 16).SetPicture(TPicture::Ok);
     Place<TImage>(bar, std::move(err), left + 6, 8, 16, 16).SetPicture(TPicture::Error);
-    Label(bar, std::move(status), "", left + 28, 9, 150);
+    // "Not compiled" in its longest translation, clear of the caret position at the smallest size.
+    Label(bar, std::move(status), "", left + 28, 9, 120);
     PinRight(Label(bar, std::move(caret), "1:1", 0, 9, 60), 0);
 }
 
@@ -122,23 +123,28 @@ void BuildActionPages(TGroupBox& box) {
 
     // One row per action: its radio button, then what the action needs.
     auto& predefined = Sheet(pages, "PredefinedActionTS", "Predefined");
-    constexpr int kField = 212;
-    Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 10, 200, kCheckHeight);
+    // The radio buttons' column holds the longest translation of their captions.
+    constexpr int kRadioWidth = 270;
+    constexpr int kField = 8 + kRadioWidth + 4;
+    Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 10, kRadioWidth,
+                            kCheckHeight);
     Stretch(Edit(predefined, "SequenceEdit", kField, 10, 0), 8);
-    Captioned<TRadioButton>(predefined, "SimConnectRB", "send Simconnect event (FSX)", 8, 40, 200,
+    Captioned<TRadioButton>(predefined, "SimConnectRB", "send Simconnect event (FSX)", 8, 40, kRadioWidth,
                             kCheckHeight);
     auto& events = Stretch(Place<TComboBox>(predefined, "SimconnectCB", kField, 40, 0, kEditHeight), 8);
     events.SetStyle(TComboStyle::DropDownList);
     events.SetSorted(true);
-    Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 68, 180, kCheckHeight);
-    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 46);
-    Stretch(Edit(predefined, "SCParamsEdit", kField + 48, 68, 0), 40);
+    Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 68, kRadioWidth - 18,
+                         kCheckHeight);
+    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 72);
+    Stretch(Edit(predefined, "SCParamsEdit", kField + 74, 68, 0), 40);
     PinRight(Label(predefined, "SCParCounLabel", "0", 0, 68 + kLabelDrop, 26), 8);
-    Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 98, 200, kCheckHeight);
+    Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 98, kRadioWidth, kCheckHeight);
     Stretch(Edit(predefined, "CommandEdit", kField, 98, 0), 40);
     PinRight(Captioned<TButton>(predefined, "FileOpenButton", "...", 0, 97, 26, 23), 8);
-    Captioned<TRadioButton>(predefined, "SendToBufferRB", "send to buffer (keyboard macros only)", 8, 128,
-                            300, kCheckHeight);
+    Stretch(Captioned<TRadioButton>(predefined, "SendToBufferRB", "send to buffer (keyboard macros only)", 8,
+                                    128, 0, kCheckHeight),
+            8);
 
     auto& scripted = Sheet(pages, "ScriptedActionTS", "Scripted");
     scripted.SetPadding({4, 4, 4, 0});
@@ -150,7 +156,8 @@ void BuildActionPages(TGroupBox& box) {
 void BuildMacrosPage(TForm& form, TPageControl& pages) {
     auto& sheet = Sheet(pages, "TabSheet2", "Macros");
 
-    auto& left = Aligned<TPanel>(sheet, "MacrosPanel", TAlign::Left, 190, {8, 8, 0, 8});
+    // Wide enough for the longest translation of the three tool buttons.
+    auto& left = Aligned<TPanel>(sheet, "MacrosPanel", TAlign::Left, 220, {8, 8, 0, 8});
     auto& tools = Aligned<TToolBar>(left, "ActionToolBar1", TAlign::Top, 26);
     tools.AddButton(form.Get<TAction>("NewMacroAction"));
     tools.AddButton(form.Get<TAction>("DeleteMacroAction"));
@@ -158,19 +165,22 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     Aligned<TListBox>(left, "MacrosLB", TAlign::Client, 0, {0, 4, 0, 0});
 
     auto& right = Aligned<TPanel>(sheet, "EditorPanel", TAlign::Client, 0, {8, 8, 8, 8});
+    // Labels are as wide as their longest translation.
+    constexpr int kLabelWidth = 82;
+    constexpr int kField = 10 + kLabelWidth + 4;
     auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 54, {});
-    Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, 50);
-    Edit(test, "TestKeyboardName", 62, 24, 200).SetEnabled(false);
-    Label(test, "Label2", "Event:", 274, 24 + kLabelDrop, 40);
-    Stretch(Edit(test, "TestScanCode", 318, 24, 0), 10).SetEnabled(false);
+    Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, kLabelWidth);
+    Edit(test, "TestKeyboardName", kField, 24, 170).SetEnabled(false);
+    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 70);
+    Stretch(Edit(test, "TestScanCode", kField + 252, 24, 0), 10).SetEnabled(false);
 
     auto& editor = Group(right, "GroupBox2", " Edit Macro ", TAlign::Client, 0, {0, 6, 0, 0});
-    Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, 50);
-    Stretch(Edit(editor, "NameEdit", 62, 24, 0), 10);
-    Label(editor, "Label4", "Trigger:", 10, 54 + kLabelDrop + 1, 50);
-    Captioned<TButton>(editor, "SetButton", "Scan", 62, 52, 75, kButtonHeight);
-    Edit(editor, "EditKeyboardName", 144, 54, 150).SetEnabled(false);
-    Stretch(Edit(editor, "EditScanCode", 300, 54, 0), 10).SetEnabled(false);
+    Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, kLabelWidth);
+    Stretch(Edit(editor, "NameEdit", kField, 24, 0), 10);
+    Label(editor, "Label4", "Trigger:", 10, 54 + kLabelDrop + 1, kLabelWidth);
+    Captioned<TButton>(editor, "SetButton", "Scan", kField, 52, 75, kButtonHeight);
+    Edit(editor, "EditKeyboardName", kField + 82, 54, 150).SetEnabled(false);
+    Stretch(Edit(editor, "EditScanCode", kField + 238, 54, 0), 10).SetEnabled(false);
 
     auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 86, 0, 0);
     action.SetAnchors(akLeft | akTop | akRight | akBottom);
@@ -217,28 +227,33 @@ void BuildScriptToolsPage(TPageControl& pages) {
 void BuildSettingsPage(TPageControl& pages) {
     auto& sheet = Sheet(pages, "SettingsTabSheet", "Settings");
 
+    // One column of labels as wide as their longest translation, the fields after it.
+    constexpr int kLabelWidth = 165;
+    constexpr int kField = 10 + kLabelWidth + 5;
     auto& general = Group(sheet, "GeneralGroupBox", " General ", TAlign::Top, 160, {8, 8, 8, 0});
-    Label(general, "Label15", "Language:", 10, 24 + kLabelDrop, 110);
-    Place<TComboBox>(general, "LangComboBox", 130, 24, 160, kEditHeight).SetStyle(TComboStyle::DropDownList);
-    Captioned<TCheckBox>(general, "MinimizeToTrayCB", "Minimize to tray", 10, 54, 250, kCheckHeight);
-    Captioned<TCheckBox>(general, "StartMinimizedCB", "Start minimized", 10, 78, 250, kCheckHeight);
-    Captioned<TCheckBox>(general, "ShowBufferChkB", "Show buffer content", 10, 102, 250, kCheckHeight);
-    Label(general, "Label23", "Buffer reset in [ms]:", 10, 128 + kLabelDrop, 115);
-    Edit(general, "BufferResetTOEdit", 130, 128, 80).SetText("0");
+    Label(general, "Label15", "Language:", 10, 24 + kLabelDrop, kLabelWidth);
+    Place<TComboBox>(general, "LangComboBox", kField, 24, 160, kEditHeight)
+        .SetStyle(TComboStyle::DropDownList);
+    Captioned<TCheckBox>(general, "MinimizeToTrayCB", "Minimize to tray", 10, 54, 350, kCheckHeight);
+    Captioned<TCheckBox>(general, "StartMinimizedCB", "Start minimized", 10, 78, 350, kCheckHeight);
+    Captioned<TCheckBox>(general, "ShowBufferChkB", "Show buffer content", 10, 102, 350, kCheckHeight);
+    Label(general, "Label23", "Buffer reset in [ms]:", 10, 128 + kLabelDrop, kLabelWidth);
+    Edit(general, "BufferResetTOEdit", kField, 128, 80).SetText("0");
 
     auto& script = Group(sheet, "GroupBox5", " Script ", TAlign::Top, 142, {8, 8, 8, 0});
-    Label(script, "Label16", "Script language:", 10, 24 + kLabelDrop, 115);
-    auto& language = Place<TComboBox>(script, "ScriptLanguageCB", 130, 24, 120, kEditHeight);
+    Label(script, "Label16", "Script language:", 10, 24 + kLabelDrop, kLabelWidth);
+    auto& language = Place<TComboBox>(script, "ScriptLanguageCB", kField, 24, 120, kEditHeight);
     language.Items().Add("VBScript");
     language.Items().Add("JScript");
     language.SetText("VBScript");
-    Label(script, "Label5", "Procedure begin", 10, 52 + kLabelDrop, 115);
-    Stretch(Edit(script, "ProcBeginEdit", 130, 52, 0), 10);
-    Label(script, "Label22", "Procedure end", 10, 80 + kLabelDrop, 115);
-    Stretch(Edit(script, "ProcEndEdit", 130, 80, 0), 10);
-    Label(script, "Label21", "Script timeout:", 10, 108 + kLabelDrop, 115);
-    Edit(script, "ScriptTimeOutEdit", 130, 108, 60).SetText("10");
-    Captioned<TCheckBox>(script, "AllowScriptGUICheckBox", "Allow script GUI", 210, 108, 200, kCheckHeight);
+    Label(script, "Label5", "Procedure begin", 10, 52 + kLabelDrop, kLabelWidth);
+    Stretch(Edit(script, "ProcBeginEdit", kField, 52, 0), 10);
+    Label(script, "Label22", "Procedure end", 10, 80 + kLabelDrop, kLabelWidth);
+    Stretch(Edit(script, "ProcEndEdit", kField, 80, 0), 10);
+    Label(script, "Label21", "Script timeout:", 10, 108 + kLabelDrop, kLabelWidth);
+    Edit(script, "ScriptTimeOutEdit", kField, 108, 60).SetText("10");
+    Captioned<TCheckBox>(script, "AllowScriptGUICheckBox", "Allow script GUI", kField + 80, 108, 300,
+                         kCheckHeight);
 
     auto& experimental =
         Group(sheet, "ExperimentalGroupBox", " Experimental ", TAlign::Top, 54, {8, 8, 8, 0});
@@ -253,18 +268,21 @@ void BuildAboutPage(TPageControl& pages) {
         "Turns the keys, buttons and axes of one particular keyboard, mouse or game "
         "controller into macros, while the same input on other devices keeps "
         "working as usual.";
-    Stretch(Captioned<TLabel>(sheet, "Label7", description, 24, 60, 0, 32), 24);
-    Label(sheet, "Label8", "Author:", 24, 104, 80);
-    Label(sheet, "Label10", "The Keymesh developers", 110, 104, 300);
-    Label(sheet, "Label9", "Homepage:", 24, 126, 80);
-    auto& link = Label(sheet, "Label11", "https://keymesh.example.org/", 110, 126, 300);
+    // Three lines: room for the longer translations of the description.
+    Stretch(Captioned<TLabel>(sheet, "Label7", description, 24, 60, 0, 48), 24);
+    constexpr int kValue = 124;
+    Label(sheet, "Label8", "Author:", 24, 120, kValue - 30);
+    Label(sheet, "Label10", "The Keymesh developers", kValue, 120, 300);
+    Label(sheet, "Label9", "Homepage:", 24, 142, kValue - 30);
+    auto& link = Label(sheet, "Label11", "https://keymesh.example.org/", kValue, 142, 300);
     link.SetFont({0, false, false, clLink});
     link.SetCursor(TCursor::Hand);
-    Label(sheet, "Label12", "Version:", 24, 148, 80);
-    Label(sheet, "VersionLabel", "", 110, 148, 100);
-    Label(sheet, "Label14", "If Keymesh saves you time, you can support its further development:", 24, 184,
-          500);
-    auto& donate = Captioned<TPanel>(sheet, "Panel3", "Support Keymesh", 24, 206, 160, 44);
+    Label(sheet, "Label12", "Version:", 24, 164, kValue - 30);
+    Label(sheet, "VersionLabel", "", kValue, 164, 100);
+    Stretch(Label(sheet, "Label14", "If Keymesh saves you time, you can support its further development:", 24,
+                  200, 0),
+            24);
+    auto& donate = Captioned<TPanel>(sheet, "Panel3", "Support Keymesh", 24, 222, 160, 44);
     donate.SetBevel(true);
     donate.SetCursor(TCursor::Hand);
 }
@@ -295,7 +313,8 @@ void BuildMainForm(TForm& form) {
     tools.AddButton(form.Get<TAction>("CompileAllAction"));
 
     auto& status = form.Add<TStatusBar>("StatusBar");
-    for (int width : {150, 130, 180, 0})
+    // The connection and library states in their longest translation.
+    for (int width : {180, 130, 215, 0})
         status.AddPanel(width);
 
     auto& pages = Aligned<TPageControl>(form, "PageControl1", TAlign::Client, 0, {4, 4, 4, 4});

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "win32/TextConversion.h"
+#include "win32/Win32MessageDialog.h"
 
 namespace km::win32 {
 
@@ -36,6 +37,10 @@ std::optional<std::string> Win32Dialogs::OpenFileName(const std::string& filter,
     if (!GetOpenFileNameW(&dialog))
         return std::nullopt;
     return WideToUtf8(file.c_str());
+}
+
+MessageButton Win32Dialogs::ShowMessageDialog(const MessageDialogRequest& request) {
+    return RunMessageDialog(reinterpret_cast<HWND>(owner_), request);
 }
 
 } // namespace km::win32

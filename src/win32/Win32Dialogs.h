@@ -13,6 +13,7 @@ public:
     void ShowError(const std::string& text) override;
     std::optional<std::string> OpenFileName(const std::string& filter,
                                             const std::string& defaultExt) override;
+    MessageButton ShowMessageDialog(const MessageDialogRequest& request) override;
 
 private:
     WindowHandle owner_ = 0;

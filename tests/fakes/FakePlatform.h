@@ -195,6 +195,13 @@ public:
         FileFilters.push_back(filter + " (" + defaultExt + ")");
         return PickedFile;
     }
+    // Every message dialog shown; each answers MessageDialogAnswer, or its default button when unset.
+    std::vector<MessageDialogRequest> MessageDialogs;
+    std::optional<MessageButton> MessageDialogAnswer;
+    MessageButton ShowMessageDialog(const MessageDialogRequest& request) override {
+        MessageDialogs.push_back(request);
+        return MessageDialogAnswer.value_or(request.Default);
+    }
 };
 
 // Windows-1252 restricted to Latin-1: enough to see that conversions happen at the right places.
