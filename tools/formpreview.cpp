@@ -30,6 +30,9 @@ public:
     void ShowMessage(const std::string&, const std::string&) override {}
     void ShowError(const std::string& text) override { MessageBoxA(nullptr, text.c_str(), "Keymesh", MB_OK); }
     std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return {}; }
+    km::MessageButton ShowMessageDialog(const km::MessageDialogRequest& request) override {
+        return request.Default;
+    }
 };
 
 } // namespace

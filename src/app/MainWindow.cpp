@@ -162,6 +162,18 @@ void TKeymeshForm::CreatePages() {
     MacroEditor->ScriptControl = GlobalsObject->ScriptEngine->RunControl();
     Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_,
                                           *modal_, *MouseTriggerForm, *GameTriggerForm);
+    Scan->AskAlreadyUsed = [this](const std::string& text) {
+        switch (LocalizedMessageDlg(text, MessageKind::Warning,
+                                    {MessageButton::Abort, MessageButton::Retry, MessageButton::Ignore},
+                                    MessageButton::Ignore)) {
+        case MessageButton::Retry:
+            return static_cast<int>(ui::mrRetry);
+        case MessageButton::Ignore:
+            return static_cast<int>(ui::mrIgnore);
+        default:
+            return static_cast<int>(ui::mrAbort);
+        }
+    };
     DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
     DevicesPage->OnMacrosRelinked = [this] {
         Input->MacrosChanged();

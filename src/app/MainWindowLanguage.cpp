@@ -2,6 +2,8 @@
 // dialog in the current language.
 #include "app/MainWindow.h"
 #include "sim/SimConnectLink.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -27,7 +29,11 @@ void TKeymeshForm::ApplyLanguage(const std::string& name) {
     if (auto rtf = ports_.Files.ReadFile(Localizer.HelpFilePath()))
         view_.Get<ui::TRichEdit>("RichEdit1").SetRtf(*rtf);
     Localizer.ApplyToForm(view_, ui::MainWindowMap());
+    Localizer.ApplyToForm(MouseTriggerForm->View(), ui::MouseDialogMap());
+    Localizer.ApplyToForm(GameTriggerForm->View(), ui::GameDialogMap());
     Localizer.ApplyTexts(Texts);
+    GameTriggerForm->DownText = Texts["Down"];
+    GameTriggerForm->UpText = Texts["Up"];
     Localizer.ApplyTexts(DialogTexts);
     // Everything shown from the tables is shown again in the new language.
     ShowDeviceTexts();
