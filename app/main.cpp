@@ -5,12 +5,14 @@
 
 #include "win32/Win32Keyboard.h"
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/ProgramEntry.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 #include "win32/TextConversion.h"
 #include "win32/Win32Platform.h"
+#include "win32/script/AutomationServer.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
 #include "win32/ui/ModalHost.h"
@@ -27,10 +29,34 @@ std::vector<std::string> CommandLineParameters() {
     return params;
 }
 
+// COM for the whole run: script engines, the automation server, the rich edits.
+struct ComApartment {
+    ComApartment() { OleInitialize(nullptr); }
+    ~ComApartment() { OleUninitialize(); }
+};
+
+// /regserver and /unregserver only update the registry, also while Keymesh runs.
+int UpdateRegistration(km::TServerSwitch what) {
+    const std::wstring error = what == km::TServerSwitch::RegServer
+                                   ? km::win32::RegisterAutomationServer(km::win32::ProgramPath())
+                                   : km::win32::UnregisterAutomationServer();
+    if (error.empty())
+        return 0;
+    MessageBoxW(nullptr, error.c_str(), L"Keymesh", MB_OK | MB_ICONERROR);
+    return 1;
+}
+
 int RunKeymesh() {
+    ComApartment com;
+    const std::vector<std::string> params = CommandLineParameters();
+    const km::TServerSwitch server = km::ParseCommandLine(params).Server;
+    if (server == km::TServerSwitch::RegServer || server == km::TServerSwitch::UnregServer)
+        return UpdateRegistration(server);
     km::win32::Win32Ports ports;
     if (km::ActivateRunningInstance(ports.Desktop))
         return 0;
+    // A normal start keeps the registration current; it works without it, so an error is ignored.
+    km::win32::RegisterAutomationServer(km::win32::ProgramPath());
     km::win32::ui::SetApplicationTitle(km::TKeymeshForm::ApplicationTitle);
 
     km::ui::TForm view("KeymeshForm", km::TKeymeshForm::FormClassName);
@@ -42,7 +68,7 @@ int RunKeymesh() {
     ports.SetMainWindow(handle);
 
     km::win32::ui::ModalHost dialogs(host.Handle());
-    km::TKeymeshForm form(platform, view, CommandLineParameters(), &dialogs);
+    km::TKeymeshForm form(platform, view, params, &dialogs);
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         std::intptr_t answer = 0;
@@ -52,9 +78,13 @@ int RunKeymesh() {
         return true;
     };
     form.FormCreate(handle);
+    km::win32::AutomationServer automation(ports.Scripts.Link());
+    automation.Start();
     if (form.ShowAtStart())
         view.Show();
     km::win32::ui::RunMessageLoop();
+    // Other programs lose the class before the services it uses are freed.
+    automation.Stop();
     return 0;
 }
 

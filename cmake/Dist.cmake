@@ -12,3 +12,15 @@ if(KEYMESH_DIST_DIR)
         DEPENDS keymesh Winhook
         COMMENT "Assembling ${KEYMESH_DIST_DIR}")
 endif()
+
+# The X-Plane plug-in, laid out as it goes into X-Plane's Resources/plugins folder, with its note.
+if(KEYMESH_DIST_DIR AND TARGET KeymeshXPlane)
+    add_custom_target(dist_xplane ALL
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${KEYMESH_DIST_DIR}/xplane/Keymesh/64
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:KeymeshXPlane>
+                ${KEYMESH_DIST_DIR}/xplane/Keymesh/64/win.xpl
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/xplane/README.txt
+                ${KEYMESH_DIST_DIR}/xplane/README.txt
+        DEPENDS KeymeshXPlane
+        COMMENT "Adding the X-Plane plug-in to ${KEYMESH_DIST_DIR}")
+endif()

@@ -35,6 +35,14 @@ TEST_F(DeviceNamesTest, ANameAnyRowAlreadyBearsIsRefusedTheEditedRowIncluded) {
         EXPECT_EQ(AcceptDeviceRename(devices, 0, newName), accepted) << newName;
 }
 
+TEST_F(DeviceNamesTest, TheNameOfADeviceAbsentInThisRunIsTakenToo) {
+    // Both devices present at the next run would bear one name, and one would lose it.
+    ASSERT_EQ(ApplyStoredDevice(devices, macros, DeviceKind::Keyboard, "Cockpit", "KBD_UNPLUGGED"),
+              StoredDeviceResult::Absent);
+    EXPECT_EQ(AcceptDeviceRename(devices, 0, "cockpit"), "Kbd1");
+    EXPECT_EQ(AcceptDeviceRename(devices, 0, "Cockpit2"), "Cockpit2");
+}
+
 TEST_F(DeviceNamesTest, RenameCarriesLinkedMacrosAlongAndLinksThoseNamingTheNewName) {
     auto* linked = AddMacro("Kbd1", &devices[0]);
     auto* waiting = AddMacro("Numpad");
@@ -83,6 +91,63 @@ TEST_F(DeviceNamesTest, StoredNamesGoToTheDeviceWithTheSystemID) {
     ApplyStoredDevice(devices, macros, DeviceKind::Keyboard, "Renamed", "kbd_a");
     ASSERT_EQ(devices.Absent.size(), 1u);
     EXPECT_EQ(devices.Absent[0].Name, "Renamed");
+}
+
+// The names of one file are given together, so that what the user named reads back as written, also
+// after swapping or reusing default names.
+TEST_F(DeviceNamesTest, StoredNamesAreGivenTogether) {
+    using R = StoredDeviceResult;
+    const struct {
+        const char* Case;
+        std::vector<TStoredDevice> Stored;
+        std::vector<R> Results;
+        std::vector<std::string> Names;
+    } cases[] = {
+        {"swapped",
+         {{DeviceKind::Keyboard, "Kbd2", "KBD_A"}, {DeviceKind::Keyboard, "Kbd1", "KBD_B"}},
+         {R::Named, R::Named},
+         {"Kbd2", "Kbd1", "Mouse1"}},
+        {"a default name taken over",
+         {{DeviceKind::Keyboard, "Kbd2", "KBD_A"}, {DeviceKind::Keyboard, "Pad", "KBD_B"}},
+         {R::Named, R::Named},
+         {"Kbd2", "Pad", "Mouse1"}},
+        {"one name twice: the first wins",
+         {{DeviceKind::Keyboard, "Pad", "KBD_B"}, {DeviceKind::Keyboard, "PAD", "KBD_A"}},
+         {R::Named, R::Clash},
+         {"Kbd1", "Pad", "Mouse1"}},
+        {"the name of a device that keeps its own",
+         {{DeviceKind::Keyboard, "mouse1", "KBD_A"}},
+         {R::Clash},
+         {"Kbd1", "Kbd2", "Mouse1"}},
+        {"a refusal that frees no name refuses the name it would have freed",
+         {{DeviceKind::Keyboard, "Kbd2", "KBD_A"}, {DeviceKind::Keyboard, "Mouse1", "KBD_B"}},
+         {R::Clash, R::Clash},
+         {"Kbd1", "Kbd2", "Mouse1"}},
+        {"the later element for one device",
+         {{DeviceKind::Keyboard, "Pad", "KBD_A"}, {DeviceKind::Keyboard, "Cockpit", "KBD_A"}},
+         {R::Replaced, R::Named},
+         {"Cockpit", "Kbd2", "Mouse1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        for (std::size_t row = 0; row < devices.Count(); ++row)
+            devices[row].Name = row == 2 ? "Mouse1" : "Kbd" + std::to_string(row + 1);
+        macros.Items.clear();
+        auto* userKbd2 = AddMacro("Kbd2"); // the macro of whichever device the file names so
+        EXPECT_EQ(ApplyStoredDevices(devices, macros, c.Stored), c.Results);
+        std::vector<std::string> names;
+        for (const auto& device : devices.Rows)
+            names.push_back(device->Name);
+        EXPECT_EQ(names, c.Names);
+        // Linked to the device the file gave the name, and only then.
+        THIDKeyboard* named = nullptr;
+        for (std::size_t i = 0; i < c.Stored.size(); ++i)
+            if (c.Results[i] == R::Named && c.Stored[i].Name == "Kbd2")
+                for (const auto& device : devices.Rows)
+                    if (device->SystemID == c.Stored[i].SystemID)
+                        named = device.get();
+        EXPECT_EQ(userKbd2->Device, named);
+    }
 }
 
 } // namespace

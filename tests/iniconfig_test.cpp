@@ -177,7 +177,7 @@ TEST_F(IniConfigTest, DevicesAreNamedAsFromTheXmlFileAndTheFirstSaveKeepsThem) {
     AddDefaultDevices(nextDevices);
     TMacroList nextMacros;
     TGeneralSettings nextSettings;
-    ASSERT_EQ(LoadXmlConfig(xml, nextSettings, nextDevices, nextMacros, nullptr, p.Files), "");
+    ASSERT_EQ(LoadXmlConfig(xml, nextSettings, nextDevices, nextMacros, nullptr, p.Files, p.CodePage), "");
     EXPECT_EQ(nextDevices[1].Name, "Pad");
     ASSERT_EQ(nextMacros.Count(), 2u);
     EXPECT_EQ(nextMacros[0].Device, &nextDevices[1]);

@@ -267,8 +267,9 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
         void FinishMessage(const WindowMessage&) override {}
     } queue;
-    Platform ports{p.Clock,    p.Debug, p.Files,    queue,   p.Timers,  p.Desktop,
-                   p.RawInput, p.Hook,  p.Keyboard, p.Shell, p.Dialogs, p.CodePage};
+    Platform ports{p.Clock,    p.Debug,        p.Files,        queue,       p.Timers,  p.Desktop,
+                   p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
+                   p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
     TInputDispatcher quiet(ports, globals, devices, macros, texts, [](TKeyboardMacro&) {});
     quiet.TestArea = &area;
     globals.DebugLines.reset();

@@ -1,5 +1,7 @@
 #include "input_fixture.h"
 
+#include "model/GameDeviceRecord.h"
+
 namespace km::inputtest {
 namespace {
 
@@ -104,7 +106,13 @@ TEST_F(ScanTest, ScanningAKeyThatHasAMacroFiresItAsWell) {
 
 class GameButtonTest : public InputFixture {
 protected:
-    THIDKeyboard* joy = AddDevice<THIDJoystick>("Stick", 0);
+    THIDJoystick* joy = MakeStick();
+
+    THIDJoystick* MakeStick() {
+        auto* stick = static_cast<THIDJoystick*>(AddDevice<THIDJoystick>("Stick", 0));
+        stick->ButtonCount = 12;
+        return stick;
+    }
 };
 
 TEST_F(GameButtonTest, FiresTheFirstMacroOfTheButtonAtOnce) {
@@ -138,6 +146,29 @@ TEST_F(GameButtonTest, ButtonMessagesNameTheirDeviceRecord) {
     d.WmJoyButtonUp(reinterpret_cast<std::uintptr_t>(Device(KbdA)), 0); // not a game device
     d.WmJoyButtonUp(12345, 0);                                          // no record at all
     EXPECT_THAT(fired, ElementsAre(release.Id));
+}
+
+TEST_F(GameButtonTest, ButtonMessagesOutsideTheDevicesButtonsAreIgnored) {
+    // Any process can post 1326/1327: a button index is taken only below the device's button count,
+    // itself bounded by the 128 buttons of the state.
+    TKeyboardMacro& release = AddKeyMacro("Gear", 0, -1, 1);
+    release.Device = joy;
+    release.ButtonIndex = 11;
+    const auto wparam = reinterpret_cast<std::uintptr_t>(joy);
+    struct Case {
+        std::int32_t ButtonCount;
+        std::intptr_t LParam;
+        bool Fires;
+    };
+    const Case cases[] = {{12, 11, true},  {12, 12, false},   {12, -1, false}, {11, 11, false},
+                          {500, 11, true}, {500, 128, false}, {-3, 0, false}};
+    for (const auto& c : cases) {
+        fired.clear();
+        joy->ButtonCount = c.ButtonCount;
+        release.ButtonIndex = static_cast<std::int32_t>(c.LParam);
+        d.WmJoyButtonUp(wparam, c.LParam);
+        EXPECT_EQ(fired.size(), c.Fires ? 1u : 0u) << "count " << c.ButtonCount << ", index " << c.LParam;
+    }
 }
 
 TEST_F(GameButtonTest, AScanTakesTheButtonAndNothingFires) {

@@ -5,6 +5,7 @@
 #include "fakes/FakeModalHost.h"
 #include "scripting/ScriptEngine.h"
 #include "fakes/FakePlatform.h"
+#include "model/GameDeviceRecord.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/pages/MacroEditorPage.h"
 #include "ui/toolkit/Toolkit.h"
@@ -58,7 +59,7 @@ TEST_F(EditorTest, NothingSelectedEmptiesAndDisablesTheEditor) {
 TEST_F(EditorTest, NewMacroIsSelectedNamedAndShownAsAKeySequenceWithoutTrigger) {
     TKeyboardMacro& m = New();
     EXPECT_EQ(m.Name, "New Macro");
-    EXPECT_EQ(m.ScriptControl, form->GlobalsObject->ScriptEngine->RunControl());
+    EXPECT_EQ(m.ScriptControl, &form->GlobalsObject->ScriptEngine->RunControl());
     EXPECT_EQ(List().Items()[List().ItemIndex()], "New Macro");
     auto& name = Get<ui::TEdit>("NameEdit");
     EXPECT_EQ(name.Text(), "New Macro");

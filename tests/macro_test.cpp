@@ -165,7 +165,7 @@ public:
     }
     void SendSimText(const std::string& text) override { Record("TEXT " + text); }
     void AppendKeyToBuffer(std::uint32_t keyCode) override { Record("BUF " + std::to_string(keyCode)); }
-    void RunScript(TScriptControl* control, const std::string& procedure) override {
+    void RunScript(IScriptControl* control, const std::string& procedure) override {
         Record(control == fakes::ScriptControlStandIn() ? "SCR " + procedure : "SCR on another control");
     }
 

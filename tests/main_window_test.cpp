@@ -150,6 +150,74 @@ TEST_F(FormTest, DamagedConfigurationIsReportedKeptAndReplacedOnClose) {
     EXPECT_EQ(p.Files.Files.at(Folder + "keymesh.xml.bad"), damaged);
 }
 
+// The close must not replace a configuration that this run never read: it is the user's only copy.
+TEST_F(FormTest, AConfigurationThatCannotBeReadIsNotReplacedAtTheClose) {
+    const std::string path = Folder + "keymesh.xml";
+    {
+        SCOPED_TRACE("locked at the start, free again at the close");
+        FormHarness locked;
+        locked.p.Files.Files[path] = ConfigWithOneMacro;
+        locked.p.Files.Unreadable = {path};
+        locked.Create();
+        EXPECT_EQ(locked.form->Macros.Count(), 0u);
+        EXPECT_EQ(locked.p.Files.Files.count(path + ".bad"), 0u);
+        locked.p.Files.Unreadable.clear();
+        locked.form->FormCloseQuery();
+        EXPECT_EQ(locked.p.Files.Files.at(path), ConfigWithOneMacro);
+        ASSERT_EQ(locked.p.Dialogs.Messages.size(), 2u);
+        EXPECT_NE(locked.p.Dialogs.Messages[0].find("Error during configuration load"), std::string::npos);
+        EXPECT_NE(locked.p.Dialogs.Messages[1].find("was not saved"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a folder of that name");
+        FormHarness folder;
+        folder.p.Files.Folders = {path};
+        folder.Create();
+        folder.form->FormCloseQuery();
+        EXPECT_EQ(folder.p.Files.Files.count(path), 0u);
+        EXPECT_EQ(folder.p.Files.Folders, std::vector<std::string>{path});
+        ASSERT_EQ(folder.p.Dialogs.Messages.size(), 1u);
+        EXPECT_NE(folder.p.Dialogs.Messages[0].find("could not be saved"), std::string::npos);
+    }
+}
+
+// At a log-off or shut-down the process may end as soon as WM_ENDSESSION is answered: the whole close
+// runs inside it, without a question to the user.
+TEST_F(FormTest, SessionEndRunsTheCloseWithoutAskingTheUser) {
+    Create({"DEBUG"});
+    Get<ui::TListView>("ListView1").UserEditedCaption(1, "Throttle");
+    std::intptr_t result = 0;
+    ASSERT_TRUE(form->HandleMessage(msg::QueryEndSession, 0, 0, result));
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Throttle</Name>"), std::string::npos);
+    EXPECT_EQ(p.Hook.FreeHookCalls, 0) << "the end may still be cancelled";
+
+    ASSERT_TRUE(form->HandleMessage(msg::EndSession, 0, 0, result)); // cancelled: nothing happens
+    EXPECT_EQ(p.Hook.FreeHookCalls, 0);
+    EXPECT_FALSE(view.Closed());
+
+    Get<ui::TListView>("ListView1").UserEditedCaption(1, "Rudder");
+    p.Calls.clear();
+    ASSERT_TRUE(form->HandleMessage(msg::EndSession, 1, 0, result));
+    ExpectInOrder({"Hook.FreeHook", "Files.Write keymesh.xml", "Files.Write debug.log"});
+    EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Rudder</Name>"), std::string::npos);
+    EXPECT_NE(p.Files.Files.at("debug.log").find("Hook SET"), std::string::npos);
+    EXPECT_TRUE(view.Closed());
+    EXPECT_FALSE(form->HandleMessage(msg::HookQuestion, msg::KeyDown, 'A', result));
+    p.Calls.clear();
+    form.reset();
+    EXPECT_TRUE(p.Calls.empty()) << "the close ran once";
+
+    // A failed save is not shown either: nobody is there to answer.
+    FormHarness failing;
+    failing.Create();
+    failing.p.Files.FailWrites = true;
+    failing.form->HandleMessage(msg::QueryEndSession, 0, 0, result);
+    failing.form->HandleMessage(msg::EndSession, 1, 0, result);
+    EXPECT_TRUE(failing.p.Dialogs.Messages.empty());
+    EXPECT_TRUE(failing.view.Closed());
+}
+
 TEST_F(FormTest, FailedSaveIsReported) {
     Create();
     p.Files.FailWrites = true;
@@ -221,9 +289,16 @@ TEST_F(FormTest, BufferChangesShowInTheTitleOrTheTrayBalloon) {
     EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
 
     form->MinimizeToTray = true;
+    auto& tray = Get<ui::TTrayIcon>("TrayIcon1");
+    tray.BalloonTitle = "left over";
+    tray.BalloonFlags = ui::TTrayIcon::TBalloonFlags::Warning;
     form->GlobalsObject->Buffer->Append(std::string(300, '7'));
+    EXPECT_EQ(tray.BalloonTitle, "");
+    EXPECT_EQ(tray.BalloonFlags, ui::TTrayIcon::TBalloonFlags::None);
     EXPECT_EQ(Get<ui::TTrayIcon>("TrayIcon1").BalloonHint, std::string(255, '7'));
     EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+    form->GlobalsObject->Buffer->SetContent(std::string(254, '7') + "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(Get<ui::TTrayIcon>("TrayIcon1").BalloonHint, std::string(254, '7') + "\xC3\xA9");
 
     form->BufferNotification = false;
     form->MinimizeToTray = false;
@@ -273,22 +348,22 @@ TEST_F(FormTest, SettingsApplyAtOnceAndTextsThatAreNoNumbersTakeTheDefaults) {
     Create();
     auto& engine = *form->GlobalsObject->ScriptEngine;
     Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("25");
-    EXPECT_EQ(engine.Timeout, 25);
+    EXPECT_EQ(engine.Timeout(), 25);
     Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("2x");
-    EXPECT_EQ(engine.Timeout, 10);
+    EXPECT_EQ(engine.Timeout(), 10);
     EXPECT_EQ(Get<ui::TEdit>("ScriptTimeOutEdit").Text(), "2x") << "the edit keeps what was typed";
     Get<ui::TEdit>("BufferResetTOEdit").UserSetText("500");
     EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 500);
     Get<ui::TEdit>("BufferResetTOEdit").UserSetText("soon");
     EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 0);
     Get<ui::TComboBox>("ScriptLanguageCB").UserSelect(1);
-    EXPECT_EQ(engine.Language, "JScript");
+    EXPECT_EQ(engine.Language(), "JScript");
     Get<ui::TEdit>("ProcBeginEdit").UserSetText("function %s() {");
     Get<ui::TEdit>("ProcEndEdit").UserSetText("}");
     EXPECT_EQ(engine.ProcBegin, "function %s() {");
     EXPECT_EQ(engine.ProcEnd, "}");
     Get<ui::TCheckBox>("AllowScriptGUICheckBox").UserClick();
-    EXPECT_TRUE(engine.AllowUI);
+    EXPECT_TRUE(engine.AllowUI());
     Get<ui::TCheckBox>("StartMinimizedCB").UserClick();
     EXPECT_TRUE(form->StartMinimized);
     Get<ui::TCheckBox>("MinimizeToTrayCB").UserClick();

@@ -263,36 +263,34 @@ TEST(SendKeys, BadRepeatCountRaisesAndSendsNothingOfTheGroup) {
     }
 }
 
-// NumLock flips the thread's keyboard state once and never shows up as an injected key.
-TEST(SendKeys, NumLockTogglesTheStateWithoutAnEvent) {
-    const struct {
-        const char* Text;
-        std::uint8_t Before, After;
-    } cases[] = {
-        {"{NUMLOCK}", 0x00, 0x01},   {"{NUMLOCK}", 0x01, 0x00},   {"{NUMLOCK 5}", 0x00, 0x01},
-        {"{NUMLOCK 0}", 0x81, 0x80}, {"{numlock 2}", 0x80, 0x81},
-    };
-    for (const auto& c : cases) {
-        FakeKeyboard keyboard;
-        FakeDialogs dialogs;
-        keyboard.State[0x90] = c.Before;
-        keyboard.State[0x41] = 0x80;
-        EXPECT_TRUE(km::SendKeys(keyboard, dialogs, c.Text, true));
-        EXPECT_EQ(keyboard.State[0x90], c.After) << c.Text << " from " << int(c.Before);
-        EXPECT_EQ(keyboard.State[0x41], 0x80) << "other keys keep their state";
-        EXPECT_TRUE(keyboard.Injected.empty()) << c.Text;
-        EXPECT_EQ(keyboard.DrainCalls, 0) << c.Text;
+// A macro's sequence is UTF-8; the sender walks its ANSI bytes, and the message of a bad repeat count
+// must show "\xC3\xA9" as typed, not its ANSI byte.
+TEST(SendKeys, Utf8SequencesAndTheirErrorTexts) {
+    FakeKeyboard keyboard;
+    FakeDialogs dialogs;
+    km::fakes::FakeCodePage codePage;
+    EXPECT_TRUE(km::SendKeysUtf8(keyboard, dialogs, codePage, "a", false));
+    EXPECT_EQ(Render(keyboard.Injected), "v41 ^41");
+    try {
+        km::SendKeysUtf8(keyboard, dialogs, codePage, "{TAB 3\xC3\xA9}", false);
+        ADD_FAILURE() << "no error";
+    } catch (const km::Error& e) {
+        EXPECT_STREQ(e.what(), "'3\xC3\xA9' is not a valid integer value");
     }
 }
 
-TEST(SendKeys, NumLockLeavesTheStateAloneWhenItCannotBeRead) {
-    FakeKeyboard keyboard;
-    FakeDialogs dialogs;
-    keyboard.FailGetState = true;
-    keyboard.State[0x41] = 0x80;
-    EXPECT_TRUE(km::SendKeys(keyboard, dialogs, "{NUMLOCK}", false));
-    EXPECT_EQ(keyboard.State[0x90], 0);
-    EXPECT_EQ(keyboard.State[0x41], 0x80);
+// NumLock is one injected press and release whatever the count, so the foreground program and the
+// light see it; Keymesh's own keyboard state is left alone.
+TEST(SendKeys, NumLockIsOnePressAndReleaseWhateverTheCount) {
+    for (const char* text : {"{NUMLOCK}", "{NUMLOCK 5}", "{NUMLOCK 0}", "{numlock -1}"}) {
+        FakeKeyboard keyboard;
+        FakeDialogs dialogs;
+        keyboard.State[0x90] = 0x01;
+        EXPECT_TRUE(km::SendKeys(keyboard, dialogs, text, true));
+        EXPECT_EQ(Render(keyboard.Injected), "v90x ^90x") << text;
+        EXPECT_EQ(keyboard.DrainCalls, 2) << text;
+        EXPECT_EQ(keyboard.State[0x90], 0x01) << text;
+    }
 }
 
 // With wait, the keyboard messages are drained after every single injected event, so the focused

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "base/Texts.h"
 
 namespace km {
@@ -16,6 +22,37 @@ TEST(Texts, BuiltInTableInOrderAndLookup) {
     EXPECT_FALSE(texts.SetValue("NoSuchKey", "x"));
     EXPECT_EQ(texts.Entries().size(), 49u);
     EXPECT_EQ(FormatText(texts["LoadErrorS"], "bad tag"), "Error during configuration load (bad tag).");
+}
+
+// A text looked up under a name that the table lacks shows as an empty text, with no error anywhere:
+// every name that the program's code looks up (`Texts["..."]`, `texts_[cond ? "a" : "b"]`) must be in
+// the built-in table.
+TEST(Texts, EveryNameTheCodeLooksUpIsInTheTable) {
+    TTexts texts;
+    texts.LoadDefaults();
+    std::set<std::string> known;
+    for (const auto& entry : texts.Entries())
+        known.insert(entry.first);
+
+    const std::regex lookup(R"re([Tt]exts_?\s*\[([^\]]*)\])re");
+    const std::regex literal(R"re("([^"]*)")re");
+    std::set<std::string> looked;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(KEYMESH_SOURCE_DIR "/src")) {
+        if (file.path().extension() != ".cpp" && file.path().extension() != ".h")
+            continue;
+        std::ifstream in(file.path());
+        std::stringstream source;
+        source << in.rdbuf();
+        const std::string text = source.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it) {
+            const std::string inside = (*it)[1];
+            for (std::sregex_iterator lit(inside.begin(), inside.end(), literal); lit != end; ++lit) {
+                looked.insert((*lit)[1]);
+                EXPECT_TRUE(known.count((*lit)[1])) << (*lit)[1] << " in " << file.path().filename();
+            }
+        }
+    }
+    EXPECT_GE(looked.size(), 10u) << "the scan found the look-ups";
 }
 
 } // namespace

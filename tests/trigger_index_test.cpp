@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "model/GameDeviceRecord.h"
 #include "input/TriggerIndex.h"
 #include "model/Macro.h"
 

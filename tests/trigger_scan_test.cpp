@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "fakes/FakeModalHost.h"
 #include "fakes/FakePlatform.h"
+#include "model/GameDeviceRecord.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/pages/MacroEditorPage.h"

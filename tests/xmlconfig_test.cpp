@@ -2,7 +2,9 @@
 
 #include "fakes/FakePlatform.h"
 #include "fakes/ScriptControlStandIn.h"
+#include "model/GameDeviceRecord.h"
 #include "model/XmlConfig.h"
+#include "model/XmlEncoding.h"
 
 namespace km {
 namespace {
@@ -34,7 +36,7 @@ protected:
 
     std::string Load(const std::string& configBody) {
         return LoadXmlConfig("<?xml version=\"1.0\"?><Config>" + configBody + "</Config>", settings, devices,
-                             macros, script, files);
+                             macros, script, files, codePage);
     }
     const TKeyboardMacro* LoadOneMacro(const std::string& macroBody) {
         macros.Items.clear();
@@ -43,10 +45,11 @@ protected:
     }
 
     fakes::FakeFileSystem files;
+    fakes::FakeCodePage codePage;
     TGeneralSettings settings;
     TDeviceList devices;
     TMacroList macros;
-    TScriptControl* script = fakes::ScriptControlStandIn();
+    IScriptControl* script = fakes::ScriptControlStandIn();
 };
 
 TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
@@ -296,7 +299,7 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     TDeviceList loadedDevices;
     AddDefaultDevices(loadedDevices);
     TMacroList loadedMacros;
-    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, script, files), "");
+    ASSERT_EQ(LoadXmlConfig(saved, loadedSettings, loadedDevices, loadedMacros, script, files, codePage), "");
     EXPECT_EQ(loadedSettings, settings);
     for (std::size_t i = 0; i < devices.Count(); ++i)
         EXPECT_EQ(loadedDevices[i].Name, devices[i].Name);
@@ -309,8 +312,9 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     EXPECT_EQ(SaveXmlConfig(loadedSettings, loadedDevices, loadedMacros), saved);
 }
 
-// Bytes that are not UTF-8 make the document not well-formed, as a standard parser reports; the
-// encodings the parser knows are converted.
+// Bytes that are not UTF-8 under a UTF encoding make the document not well-formed, as a standard
+// parser reports; a declared code page is decoded through the code-page port, and one that the system
+// does not know is an error.
 TEST_F(XmlConfigTest, DocumentEncodings) {
     const auto utf16 = [](std::string_view ascii) {
         std::string out;
@@ -332,9 +336,20 @@ TEST_F(XmlConfigTest, DocumentEncodings) {
         {"ANSI under a UTF-8 declaration",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + macro + "\xE9" + end,
          "Invalid UTF-8 byte sequence at line 2, column 33"},
-        {"an encoding the parser does not know",
-         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + macro + "\x80" + end,
-         "Invalid UTF-8 byte sequence at line 1, column 78"},
+        {"windows-1252 declared", "<?xml version='1.0' encoding='windows-1252'?>" + macro + "\xE9" + end, ""},
+        {"code page name in other case, blanks around the =",
+         "<?xml version=\"1.0\" encoding = \"Windows-1252\" ?>\r\n" + macro + "\xE9" + end, ""},
+        {"latin1 alias", "<?xml version=\"1.0\" encoding=\"latin1\"?>" + macro + "\xE9" + end, ""},
+        {"US-ASCII with a byte beyond it",
+         "<?xml version=\"1.0\" encoding=\"us-ascii\"?>" + macro + "\xE9" + end,
+         "The document cannot be read as 'us-ascii' (code page 20127)"},
+        {"a code page this system lacks",
+         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + macro + "\xE9" + end,
+         "The document cannot be read as 'windows-1250' (code page 1250)"},
+        {"an encoding nobody knows", "<?xml version=\"1.0\" encoding=\"x-klingon\"?>" + macro + "\xE9" + end,
+         "Unknown encoding 'x-klingon'"},
+        {"ANSI before the damage of a damaged document", macro + "\xE9</Name></Macro><Macro>",
+         "Invalid UTF-8 byte sequence at line 1, column 33"},
         {"overlong form", macro + "\xC0\xA9" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
         {"surrogate", macro + "\xED\xA0\x80" + end, "Invalid UTF-8 byte sequence at line 1, column 33"},
         {"beyond U+10FFFF", macro + "\xF4\x90\x80\x80" + end,
@@ -344,7 +359,7 @@ TEST_F(XmlConfigTest, DocumentEncodings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         macros.Items.clear();
-        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, script, files), c.error);
+        EXPECT_EQ(LoadXmlConfig(c.document, settings, devices, macros, script, files, codePage), c.error);
         if (c.error.empty()) {
             ASSERT_EQ(macros.Count(), 1u);
             EXPECT_EQ(macros[0].Name, "Caf\xC3\xA9");
@@ -352,6 +367,54 @@ TEST_F(XmlConfigTest, DocumentEncodings) {
             EXPECT_EQ(macros.Count(), 0u);
         }
     }
+}
+
+// The euro sign is where windows-1252 and ISO-8859-1 differ; a damaged document in a code page still
+// gives what was complete before the damage; the next save is UTF-8.
+TEST_F(XmlConfigTest, ADocumentInACodePageIsReadInThatCodePageAndSavedAsUtf8) {
+    const std::string document = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<Config><General>"
+                                 "<ScriptRoutines>\x80 5</ScriptRoutines></General><Macros>"
+                                 "<Macro><Name>Caf\xE9</Name><Sequence>\xE9</Sequence></Macro>"
+                                 "<Macro><Name>Cut";
+    const std::string error = LoadXmlConfig(document, settings, devices, macros, script, files, codePage);
+    EXPECT_TRUE(error.starts_with("Start-end tags mismatch at line 2")) << error;
+    EXPECT_EQ(settings.ScriptRoutines, "\xE2\x82\xAC 5");
+    ASSERT_EQ(macros.Count(), 1u);
+    EXPECT_EQ(macros[0].Sequence, "\xC3\xA9");
+    const std::string saved = SaveXmlConfig(settings, devices, macros);
+    EXPECT_TRUE(saved.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << saved;
+    EXPECT_NE(saved.find("<Name>Caf\xC3\xA9</Name>"), std::string::npos);
+}
+
+TEST(XmlEncoding, DeclaredNamesAndTheirCodePages) {
+    const struct {
+        const char* Document;
+        std::optional<std::string_view> Declared;
+    } declarations[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a/>", "ISO-8859-2"},
+        {"<?xml version='1.0' encoding='cp850' standalone='yes'?><a/>", "cp850"},
+        {"<?xml version=\"1.0\"?><a/>", std::nullopt},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>",
+         std::nullopt},                                                           // the mark decides
+        {" <?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>", std::nullopt}, // not at the start
+        {"<?xml version=\"1.0\" encoding=\"windows-1252", std::nullopt},          // never closed
+        {"<?xml version=\"1.0\" myencoding=\"x\"?>", std::nullopt},
+    };
+    for (const auto& c : declarations)
+        EXPECT_EQ(DeclaredEncoding(c.Document), c.Declared) << c.Document;
+
+    const struct {
+        const char* Name;
+        std::optional<std::uint32_t> CodePage;
+    } names[] = {
+        {"windows-1250", 1250},    {"WINDOWS-1252", 1252},  {"iso-8859-1", 28591},
+        {"ISO_8859-2", 28592},     {"iso-8859-15", 28605},  {"iso-8859-12", std::nullopt},
+        {"latin1", 28591},         {"cp437", 437},          {"IBM866", 866},
+        {"Shift_JIS", 932},        {"KOI8-R", 20866},       {"windows-", std::nullopt},
+        {"cp1252x", std::nullopt}, {"utf-8", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(CodePageOfEncoding(c.Name), c.CodePage) << c.Name;
 }
 
 TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
@@ -365,7 +428,9 @@ TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
     AddDefaultDevices(devices);
     TMacroList macros;
 
-    const TXmlLoadResult result = LoadXmlConfigFile(files, path, settings, devices, macros, nullptr);
+    fakes::FakeCodePage codePage;
+    const TXmlLoadResult result =
+        LoadXmlConfigFile(files, codePage, path, settings, devices, macros, nullptr);
     EXPECT_TRUE(result.Found);
     EXPECT_TRUE(result.Error.starts_with("Start-end tags mismatch at line 3, column ")) << result.Error;
     EXPECT_EQ(FormatLoadError("Error during configuration load (%s).", "bad"),
@@ -378,6 +443,7 @@ TEST(XmlConfigFile, DamagedFileIsReportedAndKeptBesideTheConfiguration) {
 }
 
 TEST(XmlConfig, ADamagedDocumentGivesTheCompleteElementsBeforeTheDamageButNoDeviceNames) {
+    fakes::FakeCodePage codePage;
     TGeneralSettings settings;
     TDeviceList devices;
     AddDefaultDevices(devices);
@@ -390,7 +456,7 @@ TEST(XmlConfig, ADamagedDocumentGivesTheCompleteElementsBeforeTheDamageButNoDevi
                                 "<Macros><Macro><Device>Pad</Device><Name>One</Name></Macro><Macro/>"
                                 "<Macro><Name>Cut</Name><Sequence>ab";
     const std::string error =
-        LoadXmlConfig(damaged, settings, devices, macros, nullptr, fakes::FakeFileSystem{});
+        LoadXmlConfig(damaged, settings, devices, macros, nullptr, fakes::FakeFileSystem{}, codePage);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(settings.MinimizeToTray);
     EXPECT_EQ(settings.ScriptRoutines, "Sub A");
@@ -404,7 +470,7 @@ TEST(XmlConfig, ADamagedDocumentGivesTheCompleteElementsBeforeTheDamageButNoDevi
     TGeneralSettings cut;
     TMacroList none;
     LoadXmlConfig("<Config><General><MinimizeToTray>1</MinimizeToTray><ScriptRoutines>Sub A", cut, devices,
-                  none, nullptr, fakes::FakeFileSystem{});
+                  none, nullptr, fakes::FakeFileSystem{}, codePage);
     EXPECT_TRUE(cut.MinimizeToTray);
     EXPECT_EQ(cut.ScriptRoutines, "");
 }
@@ -417,7 +483,9 @@ TEST(XmlConfigFile, MissingFileOnlyResetsTheScriptSettings) {
     settings.ProcBegin = "Sub %s";
     TDeviceList devices;
     TMacroList macros;
-    const TXmlLoadResult result = LoadXmlConfigFile(files, "keymesh.xml", settings, devices, macros, nullptr);
+    fakes::FakeCodePage codePage;
+    const TXmlLoadResult result =
+        LoadXmlConfigFile(files, codePage, "keymesh.xml", settings, devices, macros, nullptr);
     EXPECT_FALSE(result.Found);
     EXPECT_EQ(result.Error, "");
     EXPECT_FALSE(settings.AllowScriptGUI);

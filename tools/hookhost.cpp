@@ -4,6 +4,8 @@
 //   mNUMBER  a mouse message number (513, 516, ...) whose questions are answered -1, even when the
 //            library only reports it, to show that reported input is never withheld
 //   dialog   also shows a window titled "HookHostDialog" and hands it to SetDialogHandle
+//   delayN   answers each question only N milliseconds after it arrived (logged at arrival): a
+//            slow or hung Keymesh, whose late answers must not hold the input of other programs
 // Writes to LOGFILE (appended): "READY" once the hook is set (or "SETHOOK FAILED", exit 3), one line
 // per question "Q <wParam> <lParam> -> <answer>", one per Raw Input key event "R <message> <vk>",
 // mouse buttons received by the dialog window "DIALOG LBUTTONDOWN", and "FREE <result>" on close.
@@ -11,6 +13,8 @@
 #include <windows.h>
 
 #include <Winhook.h>
+
+#include "platform/HookProtocol.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -20,11 +24,12 @@
 
 namespace {
 
-constexpr UINT questionMessage = 1324;
+constexpr UINT questionMessage = km::hook::QuestionMessage;
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
 std::vector<WPARAM> withheldKeys;
 std::vector<WPARAM> withheldMouse;
+DWORD answerDelayMs = 0;
 
 void Log(const char* format, ...) {
     char line[128];
@@ -50,9 +55,11 @@ bool IsKeyMessage(WPARAM message) {
 LRESULT Answer(WPARAM message, LPARAM detail) {
     const bool withhold = IsKeyMessage(message) ? Listed(withheldKeys, static_cast<WPARAM>(detail))
                                                 : Listed(withheldMouse, message);
-    const LRESULT answer = withhold ? -1 : 0;
+    const LRESULT answer = withhold ? km::hook::AnswerWithhold : km::hook::AnswerPass;
     Log("Q %u %lld -> %lld\n", static_cast<unsigned>(message), static_cast<long long>(detail),
         static_cast<long long>(answer));
+    if (answerDelayMs)
+        Sleep(answerDelayMs);
     return answer;
 }
 
@@ -128,6 +135,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         const wchar_t* rule = __wargv[i];
         if (std::wcscmp(rule, L"dialog") == 0)
             dialog = true;
+        else if (std::wcsncmp(rule, L"delay", 5) == 0)
+            answerDelayMs = std::wcstoul(rule + 5, nullptr, 10);
         else if (rule[0] == L'm')
             withheldMouse.push_back(std::wcstoul(rule + 1, nullptr, 0));
         else

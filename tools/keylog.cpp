@@ -1,7 +1,8 @@
-// keylog.exe [TITLE] [LOGFILE]: a plain window that writes one line per key and mouse button message
-// it receives ("KEYDOWN 65", "CHAR 97", "LBUTTONDOWN", "MOUSEWHEEL -120") to LOGFILE (default
+// keylog.exe [TITLE] [LOGFILE] [times]: a plain window that writes one line per key and mouse button
+// message it receives ("KEYDOWN 65", "CHAR 97", "LBUTTONDOWN", "MOUSEWHEEL -120") to LOGFILE (default
 // keylog.txt, appended). End-to-end tests type into it and poll the file, so every line is written
-// through to the file at once.
+// through to the file at once. With "times" each line ends with " @" and the time the window procedure
+// got the message, in microseconds of the performance counter (the clock keysend.exe prints).
 #include <windows.h>
 
 #include <cstdio>
@@ -10,11 +11,23 @@
 namespace {
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
+bool withTimes = false;
+
+long long Microseconds() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
 
 void WriteLine(const char* name, long long value, bool withValue) {
-    char line[64];
-    const int n = withValue ? std::snprintf(line, sizeof line, "%s %lld\n", name, value)
-                            : std::snprintf(line, sizeof line, "%s\n", name);
+    char line[96];
+    char time[32] = "";
+    if (withTimes)
+        std::snprintf(time, sizeof time, " @%lld", Microseconds());
+    const int n = withValue ? std::snprintf(line, sizeof line, "%s %lld%s\n", name, value, time)
+                            : std::snprintf(line, sizeof line, "%s%s\n", name, time);
     DWORD written = 0;
     // FILE_APPEND_DATA makes each write land at the end, whole, with no buffering in between.
     WriteFile(logFile, line, static_cast<DWORD>(n), &written, nullptr);
@@ -68,6 +81,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     const wchar_t* title = __argc > 1 ? __wargv[1] : L"KeyLog";
     const wchar_t* path = __argc > 2 ? __wargv[2] : L"keylog.txt";
+    withTimes = __argc > 3 && lstrcmpiW(__wargv[3], L"times") == 0;
     logFile = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (logFile == INVALID_HANDLE_VALUE)

@@ -83,15 +83,12 @@ void TSequenceWalker::PressStep(std::uint8_t vk, std::uint16_t count, bool withR
     }
 }
 
-// NumLock is flipped in the thread's own keyboard state instead of by an injected key, so no other
-// program sees a NumLock press.
+// NumLock is one press and release whatever the count: the foreground program and the keyboard light
+// follow only the system's own toggle, which a change of Keymesh's thread keyboard state never reaches.
+// The real key arrives with the extended-key flag, so the injected one carries it as well.
 void TSequenceWalker::ToggleNumLock() {
-    const bool on = (keyboard_.GetKeyState(VkNumLock) & 1) != 0;
-    KeyboardState state{};
-    if (!keyboard_.GetKeyboardState(state))
-        return; // writing back a state we could not read would clobber every other key
-    state[VkNumLock] = on ? (state[VkNumLock] & ~1) : (state[VkNumLock] | 1);
-    keyboard_.SetKeyboardState(state);
+    Inject(VkNumLock, KeyEventExtendedKey);
+    Inject(VkNumLock, KeyEventExtendedKey | KeyEventKeyUp);
 }
 
 void TSequenceWalker::SendKeyWord(std::uint16_t keyWord, std::uint16_t count) {
@@ -237,6 +234,15 @@ bool SendKeys(IKeyboard& keyboard, IDialogs& dialogs, const std::string& text, b
         // A bad repeat count ends the call; the modifiers pressed before it are let go first.
         walker.ReleaseAllHeld();
         throw;
+    }
+}
+
+bool SendKeysUtf8(IKeyboard& keyboard, IDialogs& dialogs, ICodePage& codePage, const std::string& text,
+                  bool wait) {
+    try {
+        return SendKeys(keyboard, dialogs, codePage.Utf8ToAnsi(text), wait);
+    } catch (const Error& e) {
+        throw Error(codePage.AnsiToUtf8(e.what()));
     }
 }
 

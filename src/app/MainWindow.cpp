@@ -47,11 +47,26 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
     view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
     BufferNotification = true;
-    AllMacrosCompiled = false;
 
     GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
     GlobalsObject->MainWindow = handle;
     GlobalsObject->OnReport = [this](const std::string& line) { AddToErrorLog(line); };
+    GlobalsObject->ScriptEngine->SetSiteWindow(handle);
+    TScriptPage::Hooks scriptHooks;
+    scriptHooks.SelectedMacro = [this] { return MacroEditor->SelectedMacro(); };
+    scriptHooks.Fire = [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); };
+    scriptHooks.ReportProblem = [this](const std::string& line) {
+        GlobalsObject->ReportError(line);
+        DebugLog(line);
+    };
+    scriptHooks.Caption = ApplicationTitle;
+    scriptHooks.ConfirmWarning = [this](const std::string& text) {
+        return LocalizedMessageDlg(text, MessageKind::Warning, {MessageButton::Yes, MessageButton::Cancel},
+                                   MessageButton::Yes) == MessageButton::Yes;
+    };
+    ScriptPage = std::make_unique<TScriptPage>(view_, *GlobalsObject->ScriptEngine, Texts, ports_.Dialogs,
+                                               std::move(scriptHooks));
+    ScriptPage->AllMacrosCompiled = false;
     LoadDefaultTexts();
     IniFileName = "keymesh.ini";
     XmlFileName = "keymesh.xml";
@@ -68,13 +83,17 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     Input->HookSet = false;
     Input->ScanMode = 0;
 
-    auto& simEvents = view_.Get<ui::TComboBox>("SimconnectCB");
-    simEvents.Items().Clear();
-    simEvents.Items().Add("");
+    FillSimEventList();
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
 
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
-    GlobalsObject->GameControl->Init();
+    TGameControl& games = *GlobalsObject->GameControl;
+    games.OnNewDevice = [this](std::unique_ptr<THIDJoystick> joystick) {
+        AddGameDevice(std::move(joystick));
+    };
+    axisScript_ = MakeAxisScript();
+    games.AxisScript = axisScript_.get();
+    games.Init(handle);
     DevicesPage->ShowRows();
     RegisterRawInput(ports_.RawInput, handle);
     LoadHelp();
@@ -84,28 +103,42 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     Input->BuildIgnoreList();
     ShowMacro();
 
-    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
-    if (GlobalsObject->FSX->Init()) {
-        status.SetPanelText(0, Texts["SCNotConnected"]);
-        status.SetPanelText(2, Texts["SCLoaded"]);
-    } else {
-        status.SetPanelText(2, Texts["SCNotFound"]);
-        status.SetPanelText(0, Texts["SCNA"]);
-        view_.Get<ui::TAction>("StartEvent").SetEnabled(false);
-    }
-    if (GlobalsObject->GameControl->IsActive())
+    InitSimConnect();
+    // The compile-errors box may show before the window does.
+    ScriptPage->CompileAllActionExecute();
+    if (games.IsActive()) {
+        BuildAxisGrid();
         view_.Get<ui::TTimer>("Timer1").SetEnabled(true);
+    }
     BindHandlers();
+    started_ = true;
 }
 
 bool TKeymeshForm::FormCloseQuery() {
+    if (closed_ || destroyed_)
+        return true;
+    closed_ = true;
     if (Input && Input->HookSet)
         ports_.Hook.FreeHook();
-    SaveXmlConfig();
+    SaveXmlConfig(quiet_);
     return true;
 }
 
+void TKeymeshForm::EndSession() {
+    quiet_ = true;
+    FormCloseQuery();
+    FormDestroy();
+    view_.Close();
+}
+
 TKeymeshForm::~TKeymeshForm() {
+    FormDestroy();
+}
+
+void TKeymeshForm::FormDestroy() {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
     // The dialogs' windows go before the dialogs.
     if (MouseTriggerForm)
         modal_->Release(MouseTriggerForm->View());
@@ -121,6 +154,7 @@ TKeymeshForm::~TKeymeshForm() {
             Input->DumpPendingEvents();
         Input.reset(); // the pending events and the probes
     }
+    ScriptPage.reset();
     GlobalsObject.reset(); // last: writes the diagnostic log
 }
 
@@ -130,6 +164,16 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
         return false;
     result = 0;
     switch (msg) {
+    case km::msg::QueryEndSession:
+        // Agreed at once; the configuration is saved already, in case the end comes without
+        // WM_ENDSESSION. Saving is no question to the user, and the end may still be cancelled.
+        SaveXmlConfig(true);
+        result = 1;
+        return true;
+    case km::msg::EndSession:
+        if (wparam != 0)
+            EndSession();
+        return true;
     case km::msg::Input:
         Input->WmInputMessage(lparam, ports_.Clock.MessageTime());
         return false; // the system's default handling of WM_INPUT still runs
@@ -151,6 +195,15 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::JoyButtonUp:
         Input->WmJoyButtonUp(wparam, lparam);
         return true;
+    case km::msg::InputDeviceChange:
+        InputDeviceChange(wparam, lparam);
+        return true;
+    case km::msg::DeviceChange:
+        GameDeviceChange();
+        return false;         // the system's default answer (TRUE) still applies
+    case km::msg::SimConnect: // SimConnectMessage: records wait
+        GlobalsObject->FSX->ReceiveMessages();
+        return true;
     default:
         return false;
     }
@@ -159,7 +212,7 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
 void TKeymeshForm::CreatePages() {
     MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_);
     MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
-    MacroEditor->ScriptControl = GlobalsObject->ScriptEngine->RunControl();
+    MacroEditor->ScriptControl = &GlobalsObject->ScriptEngine->RunControl();
     Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_,
                                           *modal_, *MouseTriggerForm, *GameTriggerForm);
     Scan->AskAlreadyUsed = [this](const std::string& text) {
@@ -181,10 +234,14 @@ void TKeymeshForm::CreatePages() {
     };
     SettingsPage = std::make_unique<TSettingsPage>(
         view_, TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
-                                *GlobalsObject->ScriptEngine, *GlobalsObject->XPL});
+                                *GlobalsObject->XPL});
     SettingsPage->OnMinimizeToTrayChanged = [this] { UpdateTrayIcon(); };
     SettingsPage->OnLanguageChosen = [this](const std::string&) { LangComboBoxChange(); };
     ScriptToolsPage = std::make_unique<TScriptToolsPage>(view_, ports_);
+    ScriptToolsPage->OnGameAxisTick = [this] {
+        if (GlobalsObject->GameControl->IsActive())
+            RefreshAxisGrid();
+    };
 }
 
 void TKeymeshForm::FireMacro(TKeyboardMacro& macro) {
@@ -199,6 +256,7 @@ void TKeymeshForm::BindHandlers() {
     tray.OnClick = [this] { TrayIcon1DblClick(); };
     tray.OnDblClick = [this] { TrayIcon1DblClick(); };
     view_.Get<ui::TAction>("FileExit").OnExecute = [this] { view_.Close(); };
+    view_.Get<ui::TAction>("StartEvent").OnExecute = [this] { StartEventExecute(); };
     view_.Get<ui::TTimer>("Timer1").OnTimer = [this] { Timer1Timer(); };
     view_.Get<ui::TPageControl>("PageControl1").OnChange = [this] {
         ShowMacro();
@@ -213,6 +271,7 @@ void TKeymeshForm::BindHandlers() {
     DevicesPage->Bind();
     SettingsPage->Bind();
     ScriptToolsPage->Bind();
+    ScriptPage->BindHandlers();
 }
 
 void TKeymeshForm::DebugLog(const std::string& message) {
@@ -256,14 +315,6 @@ std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
     return ports_.Files.ProgramFolder() + fileName;
 }
 
-void TKeymeshForm::ShowLanguageAndRows() {
-    auto& list = view_.Get<ui::TListView>("ListView1");
-    list.Clear();
-    for (const auto& device : Devices.Rows)
-        list.AddItem(device->Name, {"", device->SystemID}, device.get());
-    ShowDeviceTexts();
-}
-
 void TKeymeshForm::LoadHelp() {
     auto& help = view_.Get<ui::TRichEdit>("RichEdit1");
     if (auto rtf = ports_.Files.ReadFile(HelpFileName))
@@ -301,7 +352,9 @@ void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
     if (MinimizeToTray) {
         auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
         tray.BalloonTitle.clear();
-        tray.BalloonHint = buffer.Content().substr(0, 255);
+        tray.BalloonFlags = ui::TTrayIcon::TBalloonFlags::None;
+        // The notification area holds 255 characters; a cut inside a UTF-8 sequence would show garbage.
+        tray.BalloonHint = std::string(LeadingUtf16Units(buffer.Content(), 255));
         tray.BalloonTimeout = 3000;
         tray.ShowBalloonHint();
     } else {
@@ -316,7 +369,9 @@ void TKeymeshForm::SetApplicationTitle(const std::string& title) {
 }
 
 void TKeymeshForm::Timer1Timer() {
-    // Polls the game devices once the game device manager finds any; it stays disabled until then.
+    TGameControl& games = *GlobalsObject->GameControl;
+    if (games.IsActive())
+        games.Tick();
 }
 
 void TKeymeshForm::Timer2Timer() {

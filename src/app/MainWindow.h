@@ -15,6 +15,7 @@
 #include "model/Macro.h"
 #include "model/Settings.h"
 #include "ui/Localizer.h"
+#include "ui/ScriptPage.h"
 
 namespace km {
 
@@ -30,6 +31,8 @@ class TSettingsPage;
 class TScriptToolsPage;
 class TMouseTriggerForm;
 class TGameTriggerForm;
+class THIDJoystick;
+class IAxisScriptRunner;
 
 class TKeymeshForm : private ITestArea {
 public:
@@ -41,15 +44,22 @@ public:
     // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
                  ui::IModalHost* modal = nullptr);
-    // FormDestroy: frees rows, macros, pending events, probes, and Globals last.
+    // Runs FormDestroy unless a session end ran it already.
     ~TKeymeshForm();
     TKeymeshForm(const TKeymeshForm&) = delete;
     TKeymeshForm& operator=(const TKeymeshForm&) = delete;
 
     // Runs once the real window exists (its handle is the target of Raw Input and hook questions).
     void FormCreate(WindowHandle handle);
-    // The window always agrees to close: frees the hook and saves the configuration.
+    // The window always agrees to close: frees the hook and saves the configuration (once per run).
     bool FormCloseQuery();
+    // Frees rows, macros, pending events, probes, and Globals last (which writes the diagnostic log).
+    // Runs once; the form's handlers do nothing afterwards.
+    void FormDestroy();
+    // Windows is ending the session (log-off, shut-down): the process may be ended as soon as this
+    // returns, so the whole close runs now (hook, configuration, log) without a question to the user,
+    // and the window closes.
+    void EndSession();
     // The form's own window messages; false for any other message.
     bool HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
 
@@ -63,9 +73,25 @@ public:
     void ShowMacro();
     // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
     void ListWindowTitles();
+    // The "SimConnect" action: connects to the simulator and shows the link's state.
+    void StartEventExecute();
+    // The link's OnQuit: the simulator went away; the action connects again once it is back.
+    void FSXQuit();
+    // Status panels 0 and 2 from the link's state (also after a change of language).
+    void ShowSimConnectStatus();
     void DebugLog(const std::string& message);
     // Appends a macro to MacrosLB (which owns it) under its name.
     TKeyboardMacro* AddMacro(std::unique_ptr<TKeyboardMacro> macro);
+
+    // Game devices and devices that come and go (MainWindowDevices.cpp).
+    // OnNewDevice of the game device manager: the device gets a unique name and a row, which owns it.
+    void AddGameDevice(std::unique_ptr<THIDJoystick> joystick);
+    void BuildAxisGrid();
+    void RefreshAxisGrid();
+    // WM_INPUT_DEVICE_CHANGE: a keyboard or mouse arrived (WParam 1) or was removed (2); LParam its handle.
+    void InputDeviceChange(std::uintptr_t wparam, std::intptr_t lparam);
+    // WM_DEVICECHANGE: the system's devices changed; the game controllers are listed again.
+    void GameDeviceChange();
 
     // Languages (CfgFormLanguage.cpp).
     // Applies a language to the whole user interface: help page, captions of the main window and the
@@ -85,7 +111,6 @@ public:
     bool MinimizeToTray = false;
     bool StartMinimized = false;
     bool BufferNotification = true;
-    bool AllMacrosCompiled = false;
     TTexts Texts;
     // The message dialog's titles and captions that Texts has no entry for; empty until a language
     // file gives them.
@@ -104,6 +129,7 @@ public:
     std::unique_ptr<TDevicesPage> DevicesPage;
     std::unique_ptr<TSettingsPage> SettingsPage;
     std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
+    std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }
@@ -127,24 +153,37 @@ private:
     void ApplyCommandLine();
     void FillDeviceRows();
     void LoadHelp();
+    void FillSimEventList();
+    void InitSimConnect();
     void LoadConfiguration();
     void LoadXmlConfig();
     void LoadIniConfig();
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
-    void SaveXmlConfig();
-    void ShowLanguageAndRows();
-    void ShowDeviceTexts();
+    // Without `quietly`, a failure is shown in a message box.
+    void SaveXmlConfig(bool quietly);
     void ShowStatusTexts();
     void ShowStatusFileName();
     std::string ProgramPath(const std::string& fileName) const;
+
+    // After the list changed while running: rows, trigger look-up, probes and the axis monitor.
+    void DevicesChanged();
+    // Runs axis handlers in the script engine's running control.
+    std::unique_ptr<IAxisScriptRunner> MakeAxisScript();
 
     Platform& ports_;
     ui::TForm& view_;
     ui::IModalHost* modal_;
     std::unique_ptr<ui::IModalHost> noModal_;
+    std::unique_ptr<IAxisScriptRunner> axisScript_;
+    bool started_ = false; // FormCreate has run
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
+    bool closed_ = false;    // FormCloseQuery ran
+    bool destroyed_ = false; // FormDestroy ran
+    bool quiet_ = false;     // the session is ending: no message boxes
+    // The configuration file failed to load and no copy of it could be kept: it is not replaced.
+    bool keepConfigFile_ = false;
     std::string applicationTitle_ = ApplicationTitle;
 };
 

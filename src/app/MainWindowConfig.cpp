@@ -24,8 +24,8 @@ TGeneralSettings TKeymeshForm::GatherSettings() const {
     s.ScriptRoutines = view_.Get<ui::TRichEdit>("RoutinesEdit").Text();
     s.MinimizeToTray = MinimizeToTray;
     s.StartMinimized = StartMinimized;
-    s.AllowScriptGUI = engine.AllowUI;
-    s.ScriptTimeout = engine.Timeout;
+    s.AllowScriptGUI = engine.AllowUI();
+    s.ScriptTimeout = engine.Timeout();
     s.BufferTimeout = GlobalsObject->Buffer->ResetInterval();
     s.BufferNotification = BufferNotification;
     s.GameTick = static_cast<std::int32_t>(view_.Get<ui::TTimer>("Timer1").Interval());
@@ -38,8 +38,9 @@ void TKeymeshForm::LoadConfiguration() {
     const std::size_t macrosBefore = Macros.Count();
     const std::string xmlPath = ProgramPath(XmlFileName);
     if (ports_.Files.FileExists(xmlPath)) {
-        TXmlLoadResult result = LoadXmlConfigFile(ports_.Files, xmlPath, settings, Devices, Macros,
-                                                  GlobalsObject->ScriptEngine->RunControl());
+        TXmlLoadResult result = LoadXmlConfigFile(ports_.Files, ports_.CodePage, xmlPath, settings, Devices,
+                                                  Macros, &GlobalsObject->ScriptEngine->RunControl());
+        keepConfigFile_ = !result.MayReplace;
         if (!result.Error.empty())
             ports_.Dialogs.ShowMessage(FormatLoadError(Texts["LoadErrorS"], result.Error), ApplicationTitle);
     } else {
@@ -59,12 +60,9 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     LanguageName = languageIndex >= 0 ? s.Language : std::string();
     languages.SetItemIndex(languageIndex);
 
-    TScriptEngine& engine = *GlobalsObject->ScriptEngine;
     view_.Get<ui::TRichEdit>("RoutinesEdit").SetText(s.ScriptRoutines);
     MinimizeToTray = s.MinimizeToTray;
     StartMinimized = s.StartMinimized;
-    engine.AllowUI = s.AllowScriptGUI;
-    engine.Timeout = s.ScriptTimeout;
     GlobalsObject->Buffer->SetResetInterval(s.BufferTimeout);
     BufferNotification = s.BufferNotification;
     view_.Get<ui::TTimer>("Timer1").SetInterval(static_cast<std::uint32_t>(s.GameTick > 0 ? s.GameTick : 50));
@@ -75,24 +73,34 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     DevicesPage->ShowRows(); // stored device names
     Input->MacrosChanged();
 
-    engine.Language = s.ScriptLanguage;
-    engine.ProcBegin = s.ProcBegin;
-    engine.ProcEnd = s.ProcEnd;
     SettingsPage->ShowSettings();
     if (StartMinimized && !MinimizeToTray)
         view_.SetWindowState(ui::TWindowState::Minimized);
     UpdateTrayIcon();
     ShowMacro();
+    ScriptPage->ApplyStoredSettings(s.ScriptLanguage, s.ProcBegin, s.ProcEnd, s.ScriptTimeout,
+                                    s.AllowScriptGUI);
     if (!LanguageName.empty())
         ApplyLanguage(LanguageName);
 }
 
-void TKeymeshForm::SaveXmlConfig() {
+void TKeymeshForm::SaveXmlConfig(bool quietly) {
     const std::string path = ProgramPath(XmlFileName);
+    if (keepConfigFile_) {
+        // Replacing it would lose the user's configuration, which this run never read.
+        DebugLog("Configuration NOT saved, the file was not read: " + path);
+        if (!quietly)
+            ports_.Dialogs.ShowMessage("The configuration was not saved: " + path +
+                                           " could not be read at start, and saving would replace it.",
+                                       ApplicationTitle);
+        return;
+    }
     if (!SaveXmlConfigFile(ports_.Files, path, GatherSettings(), Devices, Macros)) {
         // The old file is still in place: the save replaces it only once the new one is complete.
         DebugLog("Configuration NOT saved: " + path);
-        ports_.Dialogs.ShowMessage("The configuration could not be saved to " + path + ".", ApplicationTitle);
+        if (!quietly)
+            ports_.Dialogs.ShowMessage("The configuration could not be saved to " + path + ".",
+                                       ApplicationTitle);
     }
 }
 

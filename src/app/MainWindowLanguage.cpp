@@ -3,26 +3,11 @@
 #include "app/MainWindow.h"
 #include "sim/SimConnectLink.h"
 #include "ui/dialogs/GameTriggerForm.h"
+#include "ui/pages/DevicesPage.h"
 #include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
-
-namespace {
-
-const char* DeviceTypeKey(const THIDKeyboard& device) {
-    switch (KindOf(device)) {
-    case DeviceKind::Mouse:
-        return "MouseDT";
-    case DeviceKind::Game:
-        return "GameDT";
-    case DeviceKind::Keyboard:
-        break;
-    }
-    return "KeyboardDT";
-}
-
-} // namespace
 
 void TKeymeshForm::ApplyLanguage(const std::string& name) {
     Localizer.SetLanguage(name);
@@ -36,7 +21,7 @@ void TKeymeshForm::ApplyLanguage(const std::string& name) {
     GameTriggerForm->UpText = Texts["Up"];
     Localizer.ApplyTexts(DialogTexts);
     // Everything shown from the tables is shown again in the new language.
-    ShowDeviceTexts();
+    DevicesPage->ShowTexts();
     ShowStatusTexts();
     ShowMacro();
 }
@@ -53,25 +38,8 @@ MessageButton TKeymeshForm::LocalizedMessageDlg(const std::string& message, Mess
                                    defaultButton);
 }
 
-void TKeymeshForm::ShowDeviceTexts() {
-    auto& list = view_.Get<ui::TListView>("ListView1");
-    list.SetColumnCaption(0, Texts["NameCol"]);
-    list.SetColumnCaption(1, Texts["TypeCol"]);
-    list.SetColumnCaption(2, Texts["SysCol"]);
-    for (int row = 0; row < list.ItemCount(); ++row)
-        if (const auto* device = list.ItemData<THIDKeyboard>(row))
-            list.SetSubItem(row, 0, Texts[DeviceTypeKey(*device)]);
-}
-
 void TKeymeshForm::ShowStatusTexts() {
-    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
-    if (GlobalsObject->FSX->Available()) {
-        status.SetPanelText(0, Texts["SCNotConnected"]);
-        status.SetPanelText(2, Texts["SCLoaded"]);
-    } else {
-        status.SetPanelText(2, Texts["SCNotFound"]);
-        status.SetPanelText(0, Texts["SCNA"]);
-    }
+    ShowSimConnectStatus(); // panel 0 follows the connection, not only the library
 }
 
 } // namespace km

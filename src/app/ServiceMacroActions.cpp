@@ -22,7 +22,7 @@ std::string KeyCharOf(Platform& ports, std::uint32_t code) {
 void TServiceMacroActions::SendSequence(const std::string& sequence) {
     Platform& ports = services_.Ports;
     if (!ports.Desktop.IsOwnWindowActive())
-        SendKeys(ports.Keyboard, ports.Dialogs, ports.CodePage.Utf8ToAnsi(sequence), false);
+        SendKeysUtf8(ports.Keyboard, ports.Dialogs, ports.CodePage, sequence, false);
 }
 
 void TServiceMacroActions::StartProgram(const std::string& program, const std::string& arguments) {
@@ -44,8 +44,8 @@ void TServiceMacroActions::AppendKeyToBuffer(std::uint32_t keyCode) {
         services_.Buffer->Append(KeyCharOf(services_.Ports, keyCode));
 }
 
-void TServiceMacroActions::RunScript(TScriptControl* control, const std::string& procedure) {
-    control->Run(procedure);
+void TServiceMacroActions::RunScript(IScriptControl* control, const std::string& procedure) {
+    control->Run(procedure, {});
 }
 
 std::string KeyChar(std::uint32_t code) {

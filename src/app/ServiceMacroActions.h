@@ -19,7 +19,7 @@ public:
     void SendSimEvent(const std::string& eventName, std::uint32_t value) override;
     void SendSimText(const std::string& text) override;
     void AppendKeyToBuffer(std::uint32_t keyCode) override;
-    void RunScript(TScriptControl* control, const std::string& procedure) override;
+    void RunScript(IScriptControl* control, const std::string& procedure) override;
 
 private:
     TKyxGlobals& services_;

@@ -3,6 +3,7 @@
 #include "actions/KeystrokeBuffer.h"
 #include "app/ServiceMacroActions.h"
 #include "gamedev/GameDeviceManager.h"
+#include "scripting/KeymeshApi.h"
 #include "scripting/ScriptEngine.h"
 #include "sim/FsuipcLink.h"
 #include "sim/SimConnectLink.h"
@@ -15,24 +16,28 @@ TKyxGlobals* Globals = nullptr;
 TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form)
     : TDebugLog(ports.Debug, ports.Clock, ports.Files), Ports(ports), Form(form) {
     Globals = this;
-    FSX = std::make_unique<TFSXcontrol>(*this);
-    XPL = std::make_unique<TXPLcontrol>();
-    FSUIPC = std::make_unique<TFSUIPCcontrol>();
+    FSX = std::make_unique<TFSXcontrol>(*this, ports.SimConnect, ports.CodePage);
+    XPL = std::make_unique<TXPLcontrol>(*this, ports);
+    FSUIPC = std::make_unique<TFSUIPCcontrol>(*this, ports);
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
-    GameControl = std::make_unique<TGameControl>();
-    ScriptEngine = std::make_unique<TScriptEngine>();
+    GameControl = std::make_unique<TGameControl>(ports.GameInput, ports.Queue, *this, *this);
+    Api = std::make_unique<TKeymeshApi>(
+        ports, ports.ScriptSystem, *Buffer,
+        [this](const std::string& message, const std::string& category) { Report(message, category); });
+    ScriptEngine = std::make_unique<TScriptEngine>(ports.Scripts, *Api);
     MacroActions = std::make_unique<TServiceMacroActions>(*this);
 }
 
 TKyxGlobals::~TKyxGlobals() {
     FinishDebug();
     MacroActions.reset();
+    ScriptEngine.reset();
+    Api.reset();
     GameControl.reset();
     Buffer.reset();
     FSUIPC.reset();
     XPL.reset();
     FSX.reset();
-    ScriptEngine.reset();
     if (Globals == this)
         Globals = nullptr;
 }

@@ -30,6 +30,26 @@ std::string UpperCase(std::string_view text) {
     return out;
 }
 
+std::string_view LeadingUtf16Units(std::string_view text, std::size_t limit) {
+    std::size_t at = 0, units = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+                length = 1; // a broken sequence: its lead byte alone
+                break;
+            }
+        }
+        const std::size_t needed = length == 4 ? 2 : 1;
+        if (units + needed > limit)
+            break;
+        units += needed;
+        at += length;
+    }
+    return text.substr(0, at);
+}
+
 std::string Trim(std::string_view text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && IsTrimmed(text[begin]))
@@ -116,6 +136,24 @@ std::optional<std::int32_t> StrToIntOpt(std::string_view text) {
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(v);
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
 
 } // namespace km

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
-#include "base/Texts.h"
 #include "base/DebugLog.h"
+#include "base/Texts.h"
+#include "model/GameDeviceRecord.h"
 #include "input/MessageNames.h"
 #include "model/Macro.h"
+#include "platform/HookProtocol.h"
 
 namespace km {
 
@@ -149,13 +151,13 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
     const std::uint16_t m = ClientAreaMessage(static_cast<std::uint16_t>(wparam));
 
     // Mouse input that the library only reports is never withheld; its event is used up.
-    if (lparam == 1 && IsMouseButtonOrWheel(m)) {
-        const int i = FindPendingEvent(m, 1);
+    if (lparam == hook::MouseReportOnly && IsMouseButtonOrWheel(m)) {
+        const int i = FindPendingEvent(m, lparam);
         if (i >= 0)
             RemovePendingEvent(static_cast<std::size_t>(i));
         ShowLastEvent();
         PurgeAfterQuestion(i);
-        return 0;
+        return hook::AnswerPass;
     }
 
     int i = FindPendingEvent(m, lparam);
@@ -165,12 +167,12 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
         i = FindPendingEvent(m, lparam);
     }
 
-    std::intptr_t answer = 0;
+    std::intptr_t answer = hook::AnswerPass;
     if (i >= 0) {
         const TInputEvent e = PendingEvents[static_cast<std::size_t>(i)];
         if (int p = macroIndex_.FirstMatch(macros_.Items, e); p >= 0) {
             const TKeyboardMacro& macro = macros_[static_cast<std::size_t>(p)];
-            answer = -1;
+            answer = hook::AnswerWithhold;
             // Firing waits for the posted message, so the foreground application never waits for a
             // macro. The Id, not the record, travels: a macro deleted meanwhile is not fired.
             if (ports_.Queue.Post(msg::FireMacro, FireParam(macro), 0)) {
@@ -181,7 +183,7 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
             }
         }
         if (probeIndex_.FirstMatch(IgnoreList, e) >= 0) {
-            answer = -1;
+            answer = hook::AnswerWithhold;
             if (Logging())
                 Log("Found in ignore list, no fire, just stop message.");
         }
@@ -382,9 +384,12 @@ void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool do
 }
 
 void TInputDispatcher::JoyButton(std::uintptr_t wparam, std::intptr_t lparam, bool down) {
+    // Any process can post these numbers: only a game device of the list and one of its buttons count.
     for (const auto& row : devices_.Rows)
         if (reinterpret_cast<std::uintptr_t>(row.get()) == wparam && KindOf(*row) == DeviceKind::Game) {
-            GameButton(*row, static_cast<int>(lparam), down);
+            const auto& game = static_cast<const THIDJoystick&>(*row);
+            if (lparam >= 0 && lparam < game.UsableButtons())
+                GameButton(game, static_cast<int>(lparam), down);
             return;
         }
 }

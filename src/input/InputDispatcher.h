@@ -55,7 +55,8 @@ public:
 
     // WM_INPUT: `time` is the message time (GetMessageTime, or the queued message's time).
     void WmInputMessage(std::intptr_t lparam, std::uint32_t time);
-    // The hook question (1324): -1 withholds the input, 0 lets it pass.
+    // The hook question (platform/HookProtocol.h): AnswerWithhold withholds the input, AnswerPass lets
+    // it pass.
     std::intptr_t WmHookMessage(std::uintptr_t wparam, std::intptr_t lparam);
     // 1334: fires the macro whose Id the WParam carries, if it still exists.
     void WmFireMessage(std::uintptr_t wparam);

@@ -1,5 +1,7 @@
 #include "model/DeviceList.h"
 
+#include "model/GameDeviceRecord.h"
+
 namespace km {
 
 DeviceKind KindOf(const THIDKeyboard& device) {

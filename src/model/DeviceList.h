@@ -26,10 +26,7 @@ public:
     using THIDKeyboard::THIDKeyboard;
 };
 
-class THIDJoystick : public THIDKeyboard {
-public:
-    using THIDKeyboard::THIDKeyboard;
-};
+class THIDJoystick; // model/GameDeviceRecord.h
 
 enum class DeviceKind { Keyboard, Mouse, Game };
 DeviceKind KindOf(const THIDKeyboard& device);

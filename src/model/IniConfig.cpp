@@ -14,24 +14,6 @@ namespace {
 
 constexpr std::uint8_t IniActions[] = {ActionSEQ, ActionSIMC, ActionCMD};
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // UTF-16LE without its byte order mark; an unpaired surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(std::string_view bytes) {
     std::string out;
@@ -135,15 +117,17 @@ void LoadIniConfig(std::string_view bytes, ICodePage& codePage, TGeneralSettings
 
     const std::pair<DeviceKind, const char*> families[] = {
         {DeviceKind::Keyboard, "Keyboard."}, {DeviceKind::Mouse, "Mouse."}, {DeviceKind::Game, "Game."}};
+    std::vector<TStoredDevice> stored;
     for (const auto& [kind, prefix] : families) {
         for (int n = 0;; ++n) {
             const std::string section = prefix + std::to_string(n);
             if (!ini.SectionExists(section))
                 break;
-            ApplyStoredDevice(devices, macros, kind, ini.ReadString(section, "Name", ""),
-                              ini.ReadString(section, "SystemID", ""));
+            stored.push_back(
+                {kind, ini.ReadString(section, "Name", ""), ini.ReadString(section, "SystemID", "")});
         }
     }
+    ApplyStoredDevices(devices, macros, stored);
 }
 
 bool LoadIniConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,

@@ -29,7 +29,7 @@ bool LoadFromIni(TKeyboardMacro& macro, const TIniFile& ini, std::string_view se
 // Language, MinimizeToTray and StartMinimized from [Settings] overwrite the settings in force where
 // present (Language as read: whether it names a language file is the caller's decision); the sections
 // Macro.0, Macro.1, ... are appended to `macros` without a script control, up to the first gap; the
-// sections Keyboard.n, Mouse.n and Game.n name the devices as the XML file does (ApplyStoredDevice),
+// sections Keyboard.n, Mouse.n and Game.n name the devices as the XML file does (ApplyStoredDevices),
 // and a device not present in this run is kept in devices.Absent like one from the XML file, so the
 // first save keeps its name.
 void LoadIniConfig(std::string_view bytes, ICodePage& codePage, TGeneralSettings& settings,

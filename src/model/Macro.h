@@ -14,7 +14,7 @@
 
 namespace km {
 
-class TScriptControl;
+class IScriptControl;
 class IFileSystem;
 class IKeyboard;
 class ICodePage;
@@ -84,7 +84,7 @@ public:
     std::string Command;
     std::string ScriptSource;
     bool Compiled = false;
-    TScriptControl* ScriptControl = nullptr; // not owned
+    IScriptControl* ScriptControl = nullptr; // the engine's RunControl, not owned
 
     // Trigger equality for the scan's already-used check; unset fields of this candidate match any.
     bool Matches(const TKeyboardMacro& other) const;

@@ -6,7 +6,7 @@
 
 namespace km {
 
-class TScriptControl;
+class IScriptControl;
 
 class IMacroActions {
 public:
@@ -23,7 +23,7 @@ public:
     // state cannot be read.
     virtual void AppendKeyToBuffer(std::uint32_t keyCode) = 0;
     // SCR: runs the procedure on the macro's script control (never null); its errors are raised.
-    virtual void RunScript(TScriptControl* control, const std::string& procedure) = 0;
+    virtual void RunScript(IScriptControl* control, const std::string& procedure) = 0;
 };
 
 } // namespace km

@@ -6,6 +6,7 @@
 
 #include "base/StringUtils.h"
 #include "model/DeviceNames.h"
+#include "model/XmlEncoding.h"
 #include "platform/FileSystem.h"
 
 namespace km {
@@ -110,6 +111,7 @@ void SaveGeneral(pugi::xml_node general, const TGeneralSettings& settings) {
 }
 
 void LoadDevices(const pugi::xml_node& element, TDeviceList& devices, TMacroList& macros) {
+    std::vector<TStoredDevice> stored;
     for (const auto& child : element.children()) {
         const auto tag = std::find_if(DeviceTags.begin(), DeviceTags.end(),
                                       [&](const auto& t) { return Named(child, t.second); });
@@ -122,8 +124,9 @@ void LoadDevices(const pugi::xml_node& element, TDeviceList& devices, TMacroList
             else if (Named(value, "Name"))
                 name = ElementText(value);
         }
-        ApplyStoredDevice(devices, macros, tag->first, name, systemId);
+        stored.push_back({tag->first, std::move(name), std::move(systemId)});
     }
+    ApplyStoredDevices(devices, macros, stored);
 }
 
 void SaveDevices(pugi::xml_node element, const TDeviceList& devices) {
@@ -204,6 +207,24 @@ std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
         i += length;
     }
     return std::nullopt;
+}
+
+// A little more than the saved document takes: the values, and the markup and indentation of each
+// element (escaping may add some more).
+std::size_t SavedSizeEstimate(const TGeneralSettings& settings, const TDeviceList& devices,
+                              const TMacroList& macros) {
+    constexpr std::size_t PerElement = 48;
+    std::size_t size = 1024 + settings.ProcBegin.size() + settings.ProcEnd.size() +
+                       settings.ScriptRoutines.size() + settings.Language.size() +
+                       settings.ScriptLanguage.size();
+    for (const auto& device : devices.Rows)
+        size += 3 * PerElement + device->Name.size() + device->SystemID.size();
+    for (const auto& absent : devices.Absent)
+        size += 3 * PerElement + absent.Name.size() + absent.SystemID.size();
+    for (const auto& m : macros.Items)
+        size += 14 * PerElement + m->DeviceName.size() + m->Name.size() + m->Sequence.size() +
+                m->SCEvent.size() + m->ScriptSource.size() + m->SCParams.size() + m->Command.size();
+    return size;
 }
 
 void ResetBeforeLoad(TGeneralSettings& settings) {
@@ -290,23 +311,25 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
     AddText(node, "SystemID", device.SystemID);
 }
 
-std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
-                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files) {
+std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TDeviceList& devices,
+                          TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
+                          ICodePage& codePage) {
     ResetBeforeLoad(settings);
     settings.ProcBegin.clear();
     settings.ProcEnd.clear();
 
+    // The parser reads the UTF encodings itself; a declared code page (Latin-1 too) is turned into
+    // UTF-8 first, and the offsets below then refer to that text.
+    const TDecodedDocument decoded = DecodeDeclaredEncoding(bytes, codePage);
+    if (!decoded.Error.empty())
+        return decoded.Error;
+    const std::string_view document = decoded.Converted ? std::string_view(decoded.Text) : bytes;
+
     pugi::xml_document doc;
     // Whitespace-only values (a Sequence of one blank) are kept; indentation between elements is not.
     const auto result =
-        doc.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    // The parser passes bytes that are not UTF-8 through unchanged where a standard parser rejects the
-    // document (a file saved in the ANSI code page under a UTF-8 declaration): the strings would not be
-    // UTF-8, and neither would the file written at the next close. Nothing of such a file is applied.
-    if (result && result.encoding == pugi::encoding_utf8)
-        if (auto at = FirstInvalidUtf8(document))
-            return ErrorAt("Invalid UTF-8 byte sequence", *at, document);
-
+        doc.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                        decoded.Converted ? pugi::encoding_utf8 : pugi::encoding_auto);
     // A document that is not well-formed still gives what was read before the damage: the settings and
     // macros whose elements were complete. Devices keep their default names then.
     std::optional<std::size_t> damage;
@@ -315,6 +338,13 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
         if (result.encoding != pugi::encoding_utf8)
             return ErrorAt(result.description(), *damage, document); // offsets would not fit the bytes
     }
+    // The parser passes bytes that are not UTF-8 through unchanged where a standard parser rejects the
+    // document (a file saved in the ANSI code page under a UTF-8 declaration): the strings would not be
+    // UTF-8, and neither would the file written at the next close. Nothing of such a file is applied;
+    // in a damaged one, such bytes before the damage are the first fault a standard parser meets.
+    if (result.encoding == pugi::encoding_utf8)
+        if (auto at = FirstInvalidUtf8(document.substr(0, damage.value_or(document.size()))))
+            return ErrorAt("Invalid UTF-8 byte sequence", *at, document);
     const auto complete = [&](const pugi::xml_node& element) {
         return !damage || ClosedBefore(element, document, *damage);
     };
@@ -345,8 +375,9 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
     return std::string();
 }
 
-TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, const std::string& path, TGeneralSettings& settings,
-                                 TDeviceList& devices, TMacroList& macros, TScriptControl* scriptControl) {
+TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,
+                                 TGeneralSettings& settings, TDeviceList& devices, TMacroList& macros,
+                                 IScriptControl* scriptControl) {
     TXmlLoadResult result;
     ResetBeforeLoad(settings);
     if (!files.FileExists(path))
@@ -354,14 +385,15 @@ TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, const std::string& path, TG
     result.Found = true;
     const auto bytes = files.ReadFile(path);
     if (bytes) {
-        result.Error = LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files);
+        result.Error = LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files, codePage);
     } else {
         settings.ProcBegin.clear();
         settings.ProcEnd.clear();
         result.Error = "the file cannot be read";
     }
-    if (!result.Error.empty() && !files.CopyFile(path, path + ".bad") && bytes)
-        files.WriteFile(path + ".bad", *bytes);
+    if (!result.Error.empty())
+        result.MayReplace =
+            files.CopyFile(path, path + ".bad") || (bytes && files.WriteFile(path + ".bad", *bytes));
     return result;
 }
 
@@ -384,8 +416,11 @@ std::string SaveXmlConfig(const TGeneralSettings& settings, const TDeviceList& d
             Text.append(static_cast<const char*>(data), size);
         }
     } writer;
+    // Grown by doubling, a configuration of megabytes would be copied and its memory touched anew
+    // several times over; the values' sizes plus the markup around them are close to the whole.
+    writer.Text.reserve(SavedSizeEstimate(settings, devices, macros));
     doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    return writer.Text;
+    return std::move(writer.Text); // a member: it would be copied otherwise
 }
 
 bool SaveXmlConfigFile(IFileSystem& files, const std::string& path, const TGeneralSettings& settings,

@@ -11,12 +11,16 @@
 
 namespace km {
 
+class ICodePage;
 class IFileSystem;
-class TScriptControl;
+class IScriptControl;
 
 struct TXmlLoadResult {
     bool Found = false; // the file existed; when not, only the script settings were reset
     std::string Error;  // empty when the document was read; otherwise what went wrong
+    // False when the file failed to load and no copy of it could be kept (it could not be read, being
+    // locked, or the copy failed): then it is the user's only copy, and a save must not replace it.
+    bool MayReplace = true;
 };
 
 // Reads one Macro element into a macro fresh from the constructor. False when the macro is to be
@@ -31,19 +35,25 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 // document has; AllowScriptGUI and ScriptTimeout are reset to off and 10 first whatever the document
 // holds, and ProcBegin/ProcEnd become empty unless the document has them. Macros are appended to
 // `macros` with `scriptControl` as their script control; stored device names are given to the devices
-// present (ApplyStoredDevice) and the others kept in devices.Absent. `Language` is returned as read:
-// whether it names a language file is the caller's decision.
-// Returns an empty text, or the parser's description of a document that is not well-formed. The parser
-// reads the whole document before anything is applied, so a damaged document changes no setting,
-// macro or device name (apart from the resets above): the user sees the defaults, not half a file.
+// present (ApplyStoredDevices) and the others kept in devices.Absent. `Language` is returned as read:
+// whether it names a language file is the caller's decision. A document that declares a code page
+// (windows-1252, ISO-8859-2, ...) is decoded through `codePage`.
+// Returns an empty text, or what makes the document unreadable: the parser's description of a document
+// that is not well-formed, or an encoding that cannot be read. A document that is not well-formed still
+// gives the settings and macros whose elements were complete before the damage; an element the parser
+// was still inside when it met the damage is dropped, so no cut-off sequence or script is loaded, and
+// no stored device name is applied (the devices keep their default names). An encoding that cannot be
+// read, or bytes that are not UTF-8 under a UTF encoding, give nothing of the document.
 std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
-                          TMacroList& macros, TScriptControl* scriptControl, const IFileSystem& files);
+                          TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
+                          ICodePage& codePage);
 
 // Reads, parses and applies the file at `path` as LoadXmlConfig does. A file that cannot be read or
 // parsed is copied to `path` + ".bad" first, so that the save on close, which replaces `path`, never
-// loses the user's only copy.
-TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, const std::string& path, TGeneralSettings& settings,
-                                 TDeviceList& devices, TMacroList& macros, TScriptControl* scriptControl);
+// loses the user's only copy; when that copy cannot be made, MayReplace says so.
+TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,
+                                 TGeneralSettings& settings, TDeviceList& devices, TMacroList& macros,
+                                 IScriptControl* scriptControl);
 
 // The whole document, UTF-8 with a declaration, each element on its own line indented by depth.
 std::string SaveXmlConfig(const TGeneralSettings& settings, const TDeviceList& devices,

@@ -6,11 +6,15 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/GameInput.h"
 #include "platform/HookLibrary.h"
+#include "platform/InterProcess.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageQueue.h"
 #include "platform/RawInput.h"
+#include "platform/ScriptHost.h"
 #include "platform/Shell.h"
+#include "platform/SimConnectLibrary.h"
 
 namespace km {
 
@@ -27,6 +31,12 @@ struct Platform {
     IShell& Shell;
     IDialogs& Dialogs;
     ICodePage& CodePage;
+    IScriptHost& Scripts;
+    IScriptSystem& ScriptSystem;
+    IInterProcess& InterProcess;
+    ISimConnectLibrary& SimConnect;
+    // Game controllers; none unless the program or a test wires them in.
+    IGameInput& GameInput = NoGameInput::Instance();
 };
 
 } // namespace km

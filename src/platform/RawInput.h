@@ -47,7 +47,10 @@ public:
     // Keyboards, mice and other devices in the system's order; entries whose name could not be read
     // are left out. Nothing when the list itself is not available.
     virtual std::optional<std::vector<RawDeviceEntry>> ListDevices() = 0;
-    // Keyboard and mouse input for this window, also while it is in the background.
+    // The entry of one device; nothing when its name cannot be read (it may be gone again).
+    virtual std::optional<RawDeviceEntry> DeviceInfo(DeviceHandle device) = 0;
+    // Keyboard and mouse input for this window, also while it is in the background, and notices of
+    // keyboards and mice that arrive or are removed.
     virtual void Register(WindowHandle target) = 0;
     // The data of one WM_INPUT message (its LParam). False when it cannot be read or its size is not
     // the one announced.

@@ -2,6 +2,8 @@
 // Platform handles as the core sees them: opaque pointer-sized values.
 #include <cstdint>
 
+#include "platform/HookProtocol.h" // Keymesh's own message numbers
+
 namespace km {
 
 using WindowHandle = std::uintptr_t; // HWND
@@ -9,7 +11,10 @@ using DeviceHandle = std::uintptr_t; // raw input device HANDLE
 
 // Window messages of the platform that the core names.
 namespace msg {
-constexpr std::uint32_t Input = 255; // WM_INPUT
+constexpr std::uint32_t QueryEndSession = 0x11;  // WM_QUERYENDSESSION
+constexpr std::uint32_t EndSession = 0x16;       // WM_ENDSESSION
+constexpr std::uint32_t InputDeviceChange = 254; // WM_INPUT_DEVICE_CHANGE: WParam 1 arrival, 2 removal
+constexpr std::uint32_t Input = 255;             // WM_INPUT
 constexpr std::uint32_t KeyDown = 256;
 constexpr std::uint32_t KeyUp = 257;
 constexpr std::uint32_t SysKeyDown = 260;
@@ -21,15 +26,7 @@ constexpr std::uint32_t RButtonUp = 517;
 constexpr std::uint32_t MButtonDown = 519;
 constexpr std::uint32_t MButtonUp = 520;
 constexpr std::uint32_t MouseWheel = 522;
-
-// Keymesh's own messages, shared with the hook library and the game device manager.
-constexpr std::uint32_t SimConnect = 1026;
-constexpr std::uint32_t HookQuestion = 1324;
-constexpr std::uint32_t Scanned = 1325;
-constexpr std::uint32_t JoyButtonDown = 1326;
-constexpr std::uint32_t JoyButtonUp = 1327;
-constexpr std::uint32_t FireMacro = 1334;
-constexpr std::uint32_t FindMacro = 1335;
+constexpr std::uint32_t DeviceChange = 537; // WM_DEVICECHANGE
 } // namespace msg
 
 // Extra information carried by every input event that Keymesh injects.

@@ -218,7 +218,8 @@ void BuildScriptToolsPage(TPageControl& pages) {
     Aligned<TMemo>(titles, "WindowTitlesMemo", TAlign::Client, 0, {8, 8, 8, 8}).SetReadOnly(true);
 
     auto& axes = Sheet(tools, "TSGameAxis", "Game axis");
-    Aligned<TStringGrid>(axes, "GameAxisStringGrid", TAlign::Client, 0, {8, 8, 8, 8});
+    // 2 x 2 until the game device manager fills it: stays so when DirectInput is not available.
+    Aligned<TStringGrid>(axes, "GameAxisStringGrid", TAlign::Client, 0, {8, 8, 8, 8}).SetSize(2, 2);
 
     auto& log = Sheet(tools, "TSErrorLog", "Error log");
     Aligned<TMemo>(log, "ErrorLogMemo", TAlign::Client, 0, {8, 8, 8, 8}).SetReadOnly(true);

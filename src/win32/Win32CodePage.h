@@ -11,6 +11,7 @@ public:
 
     std::string AnsiToUtf8(const std::string& ansi) override;
     std::string Utf8ToAnsi(const std::string& utf8) override;
+    std::optional<std::string> CodePageToUtf8(std::uint32_t codePage, std::string_view bytes) override;
 
 private:
     unsigned codePage_;

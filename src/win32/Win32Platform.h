@@ -8,10 +8,14 @@
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32GameInput.h"
 #include "win32/Win32HookLibrary.h"
+#include "win32/Win32InterProcess.h"
 #include "win32/Win32MessageQueue.h"
 #include "win32/Win32RawInput.h"
 #include "win32/Win32Shell.h"
+#include "win32/script/Win32ScriptHost.h"
+#include "win32/Win32SimConnect.h"
 
 namespace km::win32 {
 
@@ -26,6 +30,11 @@ struct Win32Ports {
     Win32Shell Shell;
     Win32Dialogs Dialogs; // SetOwner with the main window once it exists
     Win32CodePage CodePage;
+    Win32ScriptHost Scripts; // needs COM started on this thread before it is used
+    Win32ScriptSystem ScriptSystem;
+    Win32InterProcess InterProcess;
+    Win32SimConnect SimConnect;
+    Win32GameInput GameInput;
 
     // The ports refer to this object: it must outlive the returned Platform.
     Platform MakePlatform(IKeyboard& keyboard, ITimers& timers);

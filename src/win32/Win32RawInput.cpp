@@ -43,6 +43,20 @@ std::optional<std::string> DeviceName(HANDLE device) {
     return WideToUtf8(name);
 }
 
+// The entry of one device; `listedType` stands when the device information cannot be read.
+std::optional<RawDeviceEntry> Entry(HANDLE device, DWORD listedType) {
+    auto name = DeviceName(device);
+    if (!name) {
+        return std::nullopt;
+    }
+    RID_DEVICE_INFO info{};
+    info.cbSize = sizeof info;
+    UINT size = sizeof info;
+    const bool haveInfo = GetRawInputDeviceInfoW(device, RIDI_DEVICEINFO, &info, &size) != Failed;
+    return RawDeviceEntry{reinterpret_cast<DeviceHandle>(device), haveInfo ? info.dwType : listedType,
+                          std::move(*name)};
+}
+
 } // namespace
 
 Win32RawInput::Win32RawInput() : buffer_((sizeof(RAWINPUT) + 7) / 8) {}
@@ -54,26 +68,30 @@ std::optional<std::vector<RawDeviceEntry>> Win32RawInput::ListDevices() {
     }
     std::vector<RawDeviceEntry> devices;
     for (const RAWINPUTDEVICELIST& entry : *list) {
-        auto name = DeviceName(entry.hDevice);
-        if (!name) {
-            continue;
+        if (auto device = Entry(entry.hDevice, entry.dwType)) {
+            devices.push_back(std::move(*device));
         }
-        RID_DEVICE_INFO info{};
-        info.cbSize = sizeof info;
-        UINT size = sizeof info;
-        const bool haveInfo = GetRawInputDeviceInfoW(entry.hDevice, RIDI_DEVICEINFO, &info, &size) != Failed;
-        devices.push_back({reinterpret_cast<DeviceHandle>(entry.hDevice),
-                           haveInfo ? info.dwType : entry.dwType, std::move(*name)});
     }
     return devices;
 }
 
+std::optional<RawDeviceEntry> Win32RawInput::DeviceInfo(DeviceHandle device) {
+    return Entry(reinterpret_cast<HANDLE>(device), RIM_TYPEHID);
+}
+
 void Win32RawInput::Register(WindowHandle target) {
     const HWND hwnd = reinterpret_cast<HWND>(target);
-    const RAWINPUTDEVICE devices[2] = {
-        {1, 6, RIDEV_INPUTSINK, hwnd},
-        {1, 2, RIDEV_INPUTSINK, hwnd},
+    RAWINPUTDEVICE devices[2] = {
+        {1, 6, RIDEV_INPUTSINK | RIDEV_DEVNOTIFY, hwnd},
+        {1, 2, RIDEV_INPUTSINK | RIDEV_DEVNOTIFY, hwnd},
     };
+    if (RegisterRawInputDevices(devices, 2, sizeof(RAWINPUTDEVICE))) {
+        return;
+    }
+    // A system without device notices still delivers the input.
+    for (auto& device : devices) {
+        device.dwFlags = RIDEV_INPUTSINK;
+    }
     RegisterRawInputDevices(devices, 2, sizeof(RAWINPUTDEVICE));
 }
 

@@ -11,7 +11,9 @@ public:
     Win32RawInput();
 
     std::optional<std::vector<RawDeviceEntry>> ListDevices() override;
-    // Keyboards (usage page 1, usage 6) and mice (page 1, usage 2), also while in the background.
+    std::optional<RawDeviceEntry> DeviceInfo(DeviceHandle device) override;
+    // Keyboards (usage page 1, usage 6) and mice (page 1, usage 2), also while in the background, with
+    // notices of arrival and removal (WM_INPUT_DEVICE_CHANGE).
     void Register(WindowHandle target) override;
     bool Read(std::intptr_t lparam, RawInputData& out) override;
 

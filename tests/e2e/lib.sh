@@ -153,11 +153,11 @@ e2e_focus() {
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || e2e_fail "cannot activate '$title'"
     [ -n "$keylog" ] || return 0
     local before deadline=$((SECONDS + E2E_TIMEOUT)) i
-    before=$(e2e_count "$keylog" '^KEYUP 16$')
+    before=$(e2e_count "$keylog" '^KEYUP 16( @[0-9]+)?$')
     while ((SECONDS < deadline)); do
         xdotool key shift
         for ((i = 0; i < 40; i++)); do
-            (($(e2e_count "$keylog" '^KEYUP 16$') > before)) && return 0
+            (($(e2e_count "$keylog" '^KEYUP 16( @[0-9]+)?$') > before)) && return 0
             sleep 0.05
         done
         xdotool windowactivate --sync "$wid" >/dev/null 2>&1
@@ -318,17 +318,20 @@ e2e_xml_flat() {
 # given as NAME|KEYCODE|DIRECTION|ACTION|SEQUENCE (down or up; SEQ, BUF, ...).
 e2e_keymesh_config() {
     [ -n "${E2E_KEYBOARD_ID:-}" ] || e2e_fail "e2e_keymesh_config: call e2e_device_ids first"
-    local general=$1 spec name code direction action sequence
+    local general=$1 entry name code direction action sequence
     shift
     {
         echo '<?xml version="1.0" encoding="UTF-8"?>'
         echo "<Config><General>$general</General>"
         echo "<Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_text "$E2E_KEYBOARD_ID")</SystemID></Keyboard></Devices>"
         echo "<Macros>"
-        for spec in "$@"; do
-            IFS='|' read -r name code direction action sequence <<<"$spec"
+        for entry in "$@"; do
+            IFS='|' read -r name code direction action sequence <<<"$entry"
             echo "<Macro><Device>Pad</Device><Name>$(e2e_xml_text "$name")</Name><KeyCode>$code</KeyCode>"
-            echo "<Direction>$direction</Direction><Action>$action</Action><Sequence>$(e2e_xml_text "$sequence")</Sequence></Macro>"
+            # An SCR macro's text is its script.
+            local field=Sequence
+            [ "$action" = SCR ] && field=ScriptSource
+            echo "<Direction>$direction</Direction><Action>$action</Action><$field>$(e2e_xml_text "$sequence")</$field></Macro>"
         done
         echo "</Macros></Config>"
     } >keymesh.xml || e2e_fail "cannot write keymesh.xml"

@@ -1,5 +1,6 @@
 #include "fakes/FakePlatform.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace km::fakes {
@@ -13,14 +14,14 @@ void FakeFileSystem::Note(const char* what, const std::string& path) const {
 std::optional<std::string> FakeFileSystem::ReadFile(const std::string& path) const {
     Note("Read", path);
     auto it = Files.find(path);
-    if (it == Files.end())
+    if (it == Files.end() || IsUnreadable(path))
         return std::nullopt;
     return it->second;
 }
 
 bool FakeFileSystem::WriteFile(const std::string& path, const std::string& bytes) {
     Note("Write", path);
-    if (FailWrites)
+    if (FailWrites || FolderExists(path))
         return false;
     Files[path] = bytes;
     return true;
@@ -28,10 +29,14 @@ bool FakeFileSystem::WriteFile(const std::string& path, const std::string& bytes
 
 bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
     auto it = Files.find(from);
-    if (FailWrites || it == Files.end())
+    if (FailWrites || it == Files.end() || IsUnreadable(from) || FolderExists(to))
         return false;
     Files[to] = it->second;
     return true;
+}
+
+bool FakeFileSystem::IsUnreadable(const std::string& path) const {
+    return std::find(Unreadable.begin(), Unreadable.end(), path) != Unreadable.end();
 }
 
 bool FakeFileSystem::FolderExists(const std::string& path) const {
@@ -123,6 +128,14 @@ std::optional<std::vector<RawDeviceEntry>> FakeRawInput::ListDevices() {
     if (Calls)
         Calls->push_back("RawInput.ListDevices");
     return Devices;
+}
+
+std::optional<RawDeviceEntry> FakeRawInput::DeviceInfo(DeviceHandle device) {
+    if (Devices)
+        for (const auto& entry : *Devices)
+            if (entry.Handle == device)
+                return entry;
+    return std::nullopt;
 }
 
 void FakeRawInput::Register(WindowHandle target) {
@@ -266,6 +279,24 @@ std::string FakeCodePage::Utf8ToAnsi(const std::string& utf8) {
                 ++i;
             out += '?';
         }
+    }
+    return out;
+}
+
+std::optional<std::string> FakeCodePage::CodePageToUtf8(std::uint32_t codePage, std::string_view bytes) {
+    if (codePage != 28591 && codePage != 20127 && codePage != 1252)
+        return std::nullopt;
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x80 && codePage == 20127)
+            return std::nullopt;
+        if (c >= 0x80 && c < 0xA0 && codePage == 1252) {
+            if (c != 0x80)
+                return std::nullopt; // enough of the block for the tests: only the euro sign
+            out += "\xE2\x82\xAC";
+            continue;
+        }
+        out += AnsiToUtf8(std::string(1, static_cast<char>(c)));
     }
     return out;
 }

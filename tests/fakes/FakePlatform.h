@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeGameInput.h"
+#include "fakes/FakeInterProcess.h"
+#include "fakes/FakeScriptHost.h"
+#include "fakes/FakeSimConnect.h"
 #include "platform/Platform.h"
 
 namespace km::fakes {
@@ -37,11 +41,14 @@ public:
     std::string Folder = "C:\\Keymesh\\";
     std::map<std::string, std::string> Files;
     bool FailWrites = false;
+    // Files that exist but cannot be read or copied (locked by another program).
+    std::vector<std::string> Unreadable;
 
     std::string ProgramFolder() const override { return Folder; }
     std::vector<std::string> Folders;
     bool FileExists(const std::string& path) const override { return Files.count(path) != 0; }
     bool FolderExists(const std::string& path) const override;
+    bool IsUnreadable(const std::string& path) const;
     std::vector<std::string> ListFiles(const std::string& folder,
                                        const std::string& extension) const override;
     std::optional<std::string> ReadFile(const std::string& path) const override;
@@ -116,6 +123,8 @@ public:
     std::map<std::intptr_t, RawInputData> Data;
 
     std::optional<std::vector<RawDeviceEntry>> ListDevices() override;
+    // The entry of `Devices` with this handle.
+    std::optional<RawDeviceEntry> DeviceInfo(DeviceHandle device) override;
     void Register(WindowHandle target) override;
     bool Read(std::intptr_t lparam, RawInputData& out) override;
     // Stores the data under a new LParam and returns it.
@@ -205,10 +214,13 @@ public:
 };
 
 // Windows-1252 restricted to Latin-1: enough to see that conversions happen at the right places.
+// Of the other code pages it knows ISO-8859-1 (28591), US-ASCII (20127) and windows-1252 (of whose
+// block 0x80-0x9F only the euro sign; the other bytes there are refused); no other.
 class FakeCodePage : public ICodePage {
 public:
     std::string AnsiToUtf8(const std::string& ansi) override;
     std::string Utf8ToAnsi(const std::string& utf8) override;
+    std::optional<std::string> CodePageToUtf8(std::uint32_t codePage, std::string_view bytes) override;
 };
 
 struct FakePlatform {
@@ -229,9 +241,15 @@ struct FakePlatform {
     FakeShell Shell;
     FakeDialogs Dialogs;
     FakeCodePage CodePage;
+    FakeScriptHost Scripts;
+    FakeScriptSystem ScriptSystem;
+    FakeInterProcess InterProcess{Clock};
+    FakeSimConnect SimConnect;
+    FakeGameInput GameInput;
 
-    Platform Ports{Clock,    Debug, Files,    Queue, Timers,  Desktop,
-                   RawInput, Hook,  Keyboard, Shell, Dialogs, CodePage};
+    Platform Ports{Clock,    Debug,        Files,        Queue,      Timers,   Desktop,
+                   RawInput, Hook,         Keyboard,     Shell,      Dialogs,  CodePage,
+                   Scripts,  ScriptSystem, InterProcess, SimConnect, GameInput};
 };
 
 } // namespace km::fakes

@@ -4,14 +4,14 @@
 #include <cstddef>
 
 namespace km {
-class TScriptControl;
+class IScriptControl;
 }
 
 namespace km::fakes {
 
-inline TScriptControl* ScriptControlStandIn() {
+inline IScriptControl* ScriptControlStandIn() {
     alignas(std::max_align_t) static unsigned char storage[1];
-    return reinterpret_cast<TScriptControl*>(storage);
+    return reinterpret_cast<IScriptControl*>(storage);
 }
 
 } // namespace km::fakes

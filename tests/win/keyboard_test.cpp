@@ -30,6 +30,7 @@ struct Received {
     std::wstring Chars;
     int KeyDowns = 0;
     int UntaggedKeyDowns = 0; // key-downs whose extra information was not the injection tag
+    std::vector<WPARAM> KeyUps;
 };
 Received* g_received = nullptr;
 
@@ -41,6 +42,8 @@ LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
         if (static_cast<std::uintptr_t>(GetMessageExtraInfo()) != km::InjectionTag)
             ++g_received->UntaggedKeyDowns;
     }
+    if (g_received && msg == WM_KEYUP)
+        g_received->KeyUps.push_back(wparam);
     return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
@@ -139,13 +142,18 @@ TEST_F(FocusedWindow, HeldModifiersAreLetGoWhenTheTextStopsAtAnOpenBrace) {
     EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0) << "Shift left down";
 }
 
-TEST(Win32Keyboard, NumLockFlipsTheThreadsKeyboardState) {
-    km::win32::Win32Keyboard keyboard;
-    RecordingDialogs dialogs;
+// The focused program sees one NumLock press whatever the count, and the toggle follows it.
+TEST_F(FocusedWindow, NumLockReachesTheFocusedWindowOnceAndToggles) {
     const SHORT before = GetKeyState(VK_NUMLOCK) & 1;
-    ASSERT_TRUE(km::SendKeys(keyboard, dialogs, "{NUMLOCK}", false));
+    ASSERT_TRUE(km::SendKeys(keyboard, dialogs, "{NUMLOCK 3}", true));
+    PumpUntil([this] { return !received.KeyUps.empty(); }, 3000);
+    EXPECT_EQ(received.KeyDowns, 1);
+    EXPECT_EQ(received.UntaggedKeyDowns, 0);
+    EXPECT_EQ(received.KeyUps, std::vector<WPARAM>{VK_NUMLOCK});
     EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, before ^ 1);
-    ASSERT_TRUE(km::SendKeys(keyboard, dialogs, "{NUMLOCK 3}", false));
+
+    ASSERT_TRUE(km::SendKeys(keyboard, dialogs, "{NUMLOCK}", true));
+    PumpUntil([this] { return received.KeyUps.size() >= 2; }, 3000);
     EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, before);
 }
 

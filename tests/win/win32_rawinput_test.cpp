@@ -49,7 +49,7 @@ TEST(RawInput, ListsWinesOneKeyboardAndOneMouseByInterfaceName) {
     EXPECT_EQ(mice, 1);
 }
 
-TEST(RawInput, RegistersKeyboardAndMouseAsBackgroundInputForTheWindow) {
+TEST(RawInput, RegistersKeyboardAndMouseAsBackgroundInputWithDeviceNoticesForTheWindow) {
     TestWindow window(L"KmRawRegister", L"raw input");
     Win32RawInput rawInput;
     rawInput.Register(window.Handle());
@@ -60,7 +60,7 @@ TEST(RawInput, RegistersKeyboardAndMouseAsBackgroundInputForTheWindow) {
     for (const RAWINPUTDEVICE& device : std::vector<RAWINPUTDEVICE>(registered, registered + 2)) {
         EXPECT_EQ(device.usUsagePage, 1u);
         EXPECT_TRUE(device.usUsage == 6 || device.usUsage == 2) << device.usUsage;
-        EXPECT_EQ(device.dwFlags, static_cast<DWORD>(RIDEV_INPUTSINK));
+        EXPECT_EQ(device.dwFlags, static_cast<DWORD>(RIDEV_INPUTSINK | RIDEV_DEVNOTIFY));
         EXPECT_EQ(device.hwndTarget, window.Get());
     }
     EXPECT_NE(registered[0].usUsage, registered[1].usUsage);

@@ -38,10 +38,10 @@ void Row(ui::TGroupBox& group, int top, const char* label, const char* caption, 
     text.SetBounds(12, top + 2, 110, 16);
     auto& downButton = group.Add<ui::TRadioButton>(down);
     downButton.SetCaption("Down");
-    downButton.SetBounds(130, top, 80, 20);
+    downButton.SetBounds(130, top, 70, 20);
     auto& upButton = group.Add<ui::TRadioButton>(up);
     upButton.SetCaption("Up");
-    upButton.SetBounds(215, top, 80, 20);
+    upButton.SetBounds(210, top, 70, 20);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void Row(ui::TGroupBox& group, int top, const char* label, const char* caption, 
 TMouseTriggerForm::TMouseTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_(FormName, "TMouseForm") {
     view_.SetCaption("Mouse trigger");
     view_.SetDialog(true);
-    view_.SetBounds(0, 0, 330, 262);
+    view_.SetBounds(0, 0, 330, 228);
 
     auto& label = view_.Add<ui::TLabel>("Label1");
     label.SetCaption("Mouse:");

@@ -18,20 +18,42 @@ void TDevicesPage::Bind() {
     };
 }
 
+namespace {
+
+const char* DeviceTypeKey(const THIDKeyboard& device) {
+    switch (KindOf(device)) {
+    case DeviceKind::Mouse:
+        return "MouseDT";
+    case DeviceKind::Game:
+        return "GameDT";
+    case DeviceKind::Keyboard:
+        break;
+    }
+    return "KeyboardDT";
+}
+
+} // namespace
+
 void TDevicesPage::ShowRows() {
+    auto& list = view_.Get<ui::TListView>("ListView1");
+    list.Clear();
+    for (const auto& device : devices_.Rows) {
+        // A game device shows its name beside its instance identity.
+        const bool game = KindOf(*device) == DeviceKind::Game;
+        list.AddItem(device->Name, {"", game ? device->Name + " - " + device->SystemID : device->SystemID},
+                     device.get());
+    }
+    ShowTexts();
+}
+
+void TDevicesPage::ShowTexts() {
     auto& list = view_.Get<ui::TListView>("ListView1");
     list.SetColumnCaption(0, texts_["NameCol"]);
     list.SetColumnCaption(1, texts_["TypeCol"]);
     list.SetColumnCaption(2, texts_["SysCol"]);
-    list.Clear();
-    for (const auto& device : devices_.Rows) {
-        const char* typeKey = "KeyboardDT";
-        if (KindOf(*device) == DeviceKind::Mouse)
-            typeKey = "MouseDT";
-        else if (KindOf(*device) == DeviceKind::Game)
-            typeKey = "GameDT";
-        list.AddItem(device->Name, {texts_[typeKey], device->SystemID}, device.get());
-    }
+    for (int row = 0; row < list.ItemCount(); ++row)
+        if (const auto* device = list.ItemData<THIDKeyboard>(row))
+            list.SetSubItem(row, 0, texts_[DeviceTypeKey(*device)]);
 }
 
 void TDevicesPage::ListView1Edited(std::size_t row, std::string& newName) {

@@ -21,8 +21,10 @@ public:
     std::function<void()> OnMacrosRelinked;
 
     void Bind();
-    // Column captions and every row, in the current language.
+    // Every row, then the texts.
     void ShowRows();
+    // Column captions and the kind of each row, in the current language.
+    void ShowTexts();
     // The user edited the name of `row`: a name that is empty or taken is refused (`newName` then
     // comes back as the old name); an accepted one relinks the macros.
     void ListView1Edited(std::size_t row, std::string& newName);

@@ -13,7 +13,7 @@ struct Platform;
 class TInputDispatcher;
 class TKeyboardMacro;
 class TMacroList;
-class TScriptControl;
+class IScriptControl;
 class TTexts;
 
 class TMacroEditorPage {
@@ -30,7 +30,7 @@ public:
     // Whether the simulator link can be used (its controls are enabled only then).
     std::function<bool()> SimulatorAvailable;
     // The running script control that new macros get.
-    TScriptControl* ScriptControl = nullptr;
+    IScriptControl* ScriptControl = nullptr;
     // Runs at the end of every ShowMacro: the script workflow shows the compile states there.
     std::function<void(TKeyboardMacro* selected)> OnShowMacro;
 

@@ -44,6 +44,8 @@ void TScriptToolsPage::Timer2Timer() {
         x.SetText(std::to_string(pos.X));
         y.SetText(std::to_string(pos.Y));
     }
+    if (tools && tools->Name() == "TSGameAxis" && OnGameAxisTick)
+        OnGameAxisTick();
 }
 
 void TScriptToolsPage::ListWindowTitles() {

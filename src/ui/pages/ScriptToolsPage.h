@@ -1,6 +1,7 @@
 #pragma once
 // The Script tools page: live mouse coordinates, the visible window titles, the game axes and the
 // Error log. Its timer (Timer2) runs only while the page shows.
+#include <functional>
 #include <string>
 
 #include "ui/toolkit/Form.h"
@@ -15,6 +16,9 @@ public:
     static constexpr int MaxErrorLogLines = 100;
 
     TScriptToolsPage(ui::TForm& view, Platform& ports);
+
+    // Each tick while the game axes show.
+    std::function<void()> OnGameAxisTick;
 
     void Bind();
     // PageControl1 changed page: opening this page starts the refresh and lists the window titles.

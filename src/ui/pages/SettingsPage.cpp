@@ -2,7 +2,6 @@
 
 #include "actions/KeystrokeBuffer.h"
 #include "base/StringUtils.h"
-#include "scripting/ScriptEngine.h"
 #include "sim/XPlaneLink.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -33,22 +32,11 @@ void TSettingsPage::Bind() {
     });
     check("StartMinimizedCB", [this](bool on) { targets_.StartMinimized = on; });
     check("ShowBufferChkB", [this](bool on) { targets_.BufferNotification = on; });
-    check("AllowScriptGUICheckBox", [this](bool on) { targets_.Engine.AllowUI = on; });
     check("XPLDuringCompilationCB", [this](bool on) { targets_.XPL.DuringCompilation = on; });
     // A text that is no decimal number stands for 0 ms and 10 s; the edit keeps what was typed.
     edit("BufferResetTOEdit", [this](const std::string& text) {
         targets_.Buffer.SetResetInterval(StrToIntOpt(text).value_or(0));
     });
-    edit("ScriptTimeOutEdit", [this](const std::string& text) {
-        targets_.Engine.Timeout = StrToIntOpt(text).value_or(DefaultScriptTimeout);
-    });
-    edit("ProcBeginEdit", [this](const std::string& text) { targets_.Engine.ProcBegin = text; });
-    edit("ProcEndEdit", [this](const std::string& text) { targets_.Engine.ProcEnd = text; });
-    auto& scriptLanguage = view_.Get<ui::TComboBox>("ScriptLanguageCB");
-    scriptLanguage.OnChange = [this, &scriptLanguage] {
-        if (!filling_)
-            targets_.Engine.Language = scriptLanguage.Text();
-    };
     auto& languages = view_.Get<ui::TComboBox>("LangComboBox");
     languages.OnChange = [this, &languages] {
         if (!filling_ && OnLanguageChosen)
@@ -66,13 +54,7 @@ void TSettingsPage::ShowSettings() {
     view_.Get<ui::TCheckBox>("StartMinimizedCB").SetChecked(targets_.StartMinimized);
     view_.Get<ui::TCheckBox>("ShowBufferChkB").SetChecked(targets_.BufferNotification);
     view_.Get<ui::TEdit>("BufferResetTOEdit").SetText(std::to_string(targets_.Buffer.ResetInterval()));
-    const TScriptEngine& engine = targets_.Engine;
-    view_.Get<ui::TCheckBox>("AllowScriptGUICheckBox").SetChecked(engine.AllowUI);
-    view_.Get<ui::TEdit>("ScriptTimeOutEdit").SetText(std::to_string(engine.Timeout));
     view_.Get<ui::TCheckBox>("XPLDuringCompilationCB").SetChecked(targets_.XPL.DuringCompilation);
-    view_.Get<ui::TComboBox>("ScriptLanguageCB").SetText(engine.Language);
-    view_.Get<ui::TEdit>("ProcBeginEdit").SetText(engine.ProcBegin);
-    view_.Get<ui::TEdit>("ProcEndEdit").SetText(engine.ProcEnd);
 }
 
 } // namespace km

@@ -1,5 +1,6 @@
 #pragma once
-// The Settings page: every control writes its setting at once; there is no apply step.
+// The Settings page: every control writes its setting at once; there is no apply step. The script
+// settings on it belong to the script page.
 #include <functional>
 #include <string>
 
@@ -8,7 +9,6 @@
 namespace km {
 
 class TKyxBuffer;
-class TScriptEngine;
 class TXPLcontrol;
 
 // The places the settings live in: the main window's own fields and the services.
@@ -17,14 +17,11 @@ struct TSettingsTargets {
     bool& StartMinimized;
     bool& BufferNotification;
     TKyxBuffer& Buffer;
-    TScriptEngine& Engine;
     TXPLcontrol& XPL;
 };
 
 class TSettingsPage {
 public:
-    static constexpr int DefaultScriptTimeout = 10;
-
     TSettingsPage(ui::TForm& view, TSettingsTargets targets);
 
     // After "Minimize to tray" changed (the tray icon follows).

@@ -85,8 +85,11 @@ public:
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint);
 
+    // The icon beside the balloon's title; the shell shows none for a balloon without a title.
+    enum class TBalloonFlags { None, Info, Warning, Error };
     std::string BalloonTitle;
     std::string BalloonHint;
+    TBalloonFlags BalloonFlags = TBalloonFlags::None;
     std::uint32_t BalloonTimeout = 3000; // ms
     // Shows BalloonTitle and BalloonHint beside the icon (only while the icon is visible).
     void ShowBalloonHint();

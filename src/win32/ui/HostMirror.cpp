@@ -521,7 +521,8 @@ void FormHost::MirrorTrayIcon(TTrayIcon& tray, bool balloon) {
         lstrcpynW(data.szInfo, Widen(tray.BalloonHint).c_str(), ARRAYSIZE(data.szInfo));
         lstrcpynW(data.szInfoTitle, Widen(tray.BalloonTitle).c_str(), ARRAYSIZE(data.szInfoTitle));
         data.uTimeout = tray.BalloonTimeout;
-        data.dwInfoFlags = NIIF_INFO;
+        constexpr DWORD icons[] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
+        data.dwInfoFlags = icons[static_cast<int>(tray.BalloonFlags)];
     }
     if (Shell_NotifyIconW(trayAdded_ ? NIM_MODIFY : NIM_ADD, &data))
         trayAdded_ = true;

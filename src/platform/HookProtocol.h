@@ -1,0 +1,43 @@
+#pragma once
+// The protocol between Winhook.dll and the window it asks, in one place for the three that speak it:
+// the hook library, the input dispatcher and the test host. Without <windows.h>, so that the portable
+// core can include it.
+#include <cstdint>
+
+namespace km::hook {
+
+// The question: sent synchronously to the window given to SetHook. WParam is the window message
+// number of the input; LParam the virtual-key code of a key, or one of the mouse values below.
+constexpr std::uint32_t QuestionMessage = 1324;
+
+// The answer is the question's message result: AnswerWithhold keeps the input from the program that
+// would receive it; anything else, and no answer in time, lets it pass.
+constexpr std::intptr_t AnswerWithhold = -1;
+constexpr std::intptr_t AnswerPass = 0;
+
+// LParam of a mouse question: asked, or only reported (input for Keymesh's own pop-up windows, which
+// the library never withholds whatever the answer).
+constexpr std::intptr_t MouseAsked = 0;
+constexpr std::intptr_t MouseReportOnly = 1;
+
+// The longest a question holds the input of the program that asks: after it the input passes. A
+// question takes about half a millisecond across processes (under Wine on a loaded machine: p99
+// ~7 ms, worst seen 14 ms), and Keymesh drops events older than 100 ms, so a later answer would be
+// useless anyway. A user's typing must never wait on a busy or hung Keymesh longer than this.
+constexpr std::uint32_t QuestionTimeoutMs = 100;
+
+} // namespace km::hook
+
+namespace km::msg {
+
+// Keymesh's own messages to its main window, from the hook library, the game device manager, the
+// SimConnect library and itself.
+constexpr std::uint32_t SimConnect = 1026;
+constexpr std::uint32_t HookQuestion = hook::QuestionMessage;
+constexpr std::uint32_t Scanned = 1325;
+constexpr std::uint32_t JoyButtonDown = 1326;
+constexpr std::uint32_t JoyButtonUp = 1327;
+constexpr std::uint32_t FireMacro = 1334;
+constexpr std::uint32_t FindMacro = 1335;
+
+} // namespace km::msg

@@ -1,0 +1,86 @@
+#pragma once
+// A script control over one Active Scripting engine, hosted directly: the language by name, the code
+// and objects added to it, procedure calls and the last error.
+#include <windows.h>
+
+#include <activscp.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ScriptHost.h"
+#include "win32/script/ScriptWatch.h"
+
+namespace km::win32 {
+
+class ScriptSite;
+
+// An object published to scripts: its IDispatch, referenced while this lives.
+class ComScriptObject : public IScriptObject {
+public:
+    explicit ComScriptObject(IDispatch* object) : object_(object) {} // takes over the reference
+    ~ComScriptObject() override { object_->Release(); }
+    ComScriptObject(const ComScriptObject&) = delete;
+    ComScriptObject& operator=(const ComScriptObject&) = delete;
+    IDispatch* Object() const { return object_; }
+
+private:
+    IDispatch* object_;
+};
+
+class ActiveScriptControl : public IScriptControl {
+public:
+    explicit ActiveScriptControl(ScriptWatch& watch);
+    ~ActiveScriptControl() override;
+    ActiveScriptControl(const ActiveScriptControl&) = delete;
+    ActiveScriptControl& operator=(const ActiveScriptControl&) = delete;
+
+    std::string Language() const override { return language_; }
+    void SetLanguage(const std::string& name) override;
+    void SetSiteWindow(WindowHandle window) override { window_ = reinterpret_cast<HWND>(window); }
+    std::uint32_t Timeout() const override { return timeout_; }
+    void SetTimeout(std::uint32_t ms) override { timeout_ = ms; }
+    bool AllowUI() const override { return allowUI_; }
+    void SetAllowUI(bool allow) override { allowUI_ = allow; }
+    void Reset() override;
+    void AddObject(const std::string& name, IScriptObject& object, bool addMembers) override;
+    void AddCode(const std::string& code) override;
+    void Run(const std::string& procedure, const std::vector<TScriptValue>& args) override;
+    const TScriptError& Error() const override { return error_; }
+
+    // Called by the site.
+    struct Item {
+        std::wstring Name;
+        IDispatch* Object; // referenced by its ComScriptObject, which the engine's owner keeps alive
+        bool AddMembers;
+    };
+    const std::vector<Item>& Items() const { return items_; }
+    HWND DialogWindow() const { return allowUI_ ? window_ : nullptr; }
+    bool UIAllowed() const { return allowUI_; }
+    void ScriptFailed(IActiveScriptError* error);
+
+private:
+    void Start();
+    void Close();
+    // An engine in the middle of a call must not be closed under it.
+    void RequireIdle() const;
+    // Throws km::Error for a failed call: the script's own error when it reported one.
+    [[noreturn]] void Fail(HRESULT hr, EXCEPINFO& info);
+
+    ScriptWatch& watch_;
+    std::string language_ = "VBScript";
+    CLSID clsid_{};
+    HWND window_ = nullptr;
+    std::uint32_t timeout_ = 10000;
+    bool allowUI_ = false;
+    std::vector<Item> items_;
+    ScriptSite* site_ = nullptr;
+    IActiveScript* script_ = nullptr;
+    IActiveScriptParse* parse_ = nullptr;
+    TScriptError error_;
+    bool reported_ = false;  // the engine reported an error during the current call
+    bool compiling_ = false; // the current call adds code
+    int busy_ = 0;           // calls into the engine under way (a script may let messages run)
+};
+
+} // namespace km::win32

@@ -1,6 +1,0 @@
-#include <gtest/gtest.h>
-#include <windows.h>
-
-TEST(WindowsSmoke, RunsUnderWine) {
-    EXPECT_NE(GetCurrentProcessId(), 0u);
-}
