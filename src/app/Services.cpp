@@ -5,6 +5,7 @@
 #include "gamedev/GameDeviceManager.h"
 #include "scripting/KeymeshApi.h"
 #include "scripting/ScriptEngine.h"
+#include "scripting/ScriptLinks.h"
 #include "sim/FsuipcLink.h"
 #include "sim/SimConnectLink.h"
 #include "sim/XPlaneLink.h"
@@ -21,10 +22,14 @@ TKyxGlobals::TKyxGlobals(Platform& ports, TKeymeshForm* form)
     FSUIPC = std::make_unique<TFSUIPCcontrol>(*this, ports);
     Buffer = std::make_unique<TKyxBuffer>(*this, ports.Timers);
     GameControl = std::make_unique<TGameControl>(ports.GameInput, ports.Queue, *this, *this);
+    ScriptLinks = std::make_unique<TScriptLinks>(*FSX, *FSUIPC, *XPL, *GameControl);
     Api = std::make_unique<TKeymeshApi>(
         ports, ports.ScriptSystem, *Buffer,
         [this](const std::string& message, const std::string& category) { Report(message, category); });
+    Api->Services = ScriptLinks->Services();
     ScriptEngine = std::make_unique<TScriptEngine>(ports.Scripts, *Api);
+    // X-Plane requests from code that a compilation runs are skipped unless the settings allow them.
+    XPL->IsCompiling = [this] { return ScriptEngine && ScriptEngine->IsCompiling; };
     MacroActions = std::make_unique<TServiceMacroActions>(*this);
 }
 
@@ -33,6 +38,7 @@ TKyxGlobals::~TKyxGlobals() {
     MacroActions.reset();
     ScriptEngine.reset();
     Api.reset();
+    ScriptLinks.reset();
     GameControl.reset();
     Buffer.reset();
     FSUIPC.reset();

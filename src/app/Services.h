@@ -19,17 +19,18 @@ class TKyxBuffer;
 class TGameControl;
 class TScriptEngine;
 class TKeymeshApi;
+class TScriptLinks;
 class TServiceMacroActions;
 
 // The log and the report channel are parts of the services object, so that Globals->DebugLog(...) and
 // Globals->Report(...) read as they always did; a lower layer is handed only those parts.
 class TKyxGlobals : public TDebugLog, public TReportChannel {
 public:
-    // Creates the services in the order FSX, XPL, FSUIPC, Buffer, GameControl, the script API and
-    // ScriptEngine.
+    // Creates the services in the order FSX, XPL, FSUIPC, Buffer, GameControl, the script API (handed
+    // the links) and ScriptEngine.
     TKyxGlobals(Platform& ports, TKeymeshForm* form);
-    // Writes "debug.log" when logging is on, then frees ScriptEngine and the script API (which reach
-    // every other service), GameControl, Buffer, FSUIPC, XPL, FSX in that order.
+    // Writes "debug.log" when logging is on, then frees ScriptEngine, the script API and its links
+    // (which reach every other service), GameControl, Buffer, FSUIPC, XPL, FSX in that order.
     ~TKyxGlobals();
     TKyxGlobals(const TKyxGlobals&) = delete;
     TKyxGlobals& operator=(const TKyxGlobals&) = delete;
@@ -43,7 +44,8 @@ public:
     std::unique_ptr<TFSUIPCcontrol> FSUIPC;
     std::unique_ptr<TKyxBuffer> Buffer;
     std::unique_ptr<TGameControl> GameControl;
-    std::unique_ptr<TKeymeshApi> Api; // what the automation object's methods do
+    std::unique_ptr<TScriptLinks> ScriptLinks; // the services above as the script API reaches them
+    std::unique_ptr<TKeymeshApi> Api;          // what the automation object's methods do
     std::unique_ptr<TScriptEngine> ScriptEngine;
     // What a macro's firing reaches: the services above, behind the model's interface.
     std::unique_ptr<TServiceMacroActions> MacroActions;

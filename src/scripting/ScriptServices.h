@@ -1,7 +1,8 @@
 #pragma once
 // The services of the simulator links and the game device manager as the script API reaches them.
-// Those layers sit above scripting: each service implements its interface here and the program hands
-// it to the API. A service that is not handed in gives the neutral result (nothing happens, 0, empty).
+// The API sees only these interfaces, so that its tests stand in for the links; the adapters over the
+// real links are in ScriptLinks.h. A service that is not handed in gives the neutral result (nothing
+// happens, 0, empty).
 #include <cstdint>
 #include <string>
 

@@ -67,6 +67,9 @@ VARIANT ToVariant(const TScriptValue& value) {
     } else if (auto* l = std::get_if<std::int64_t>(&value)) {
         v.vt = VT_I8;
         v.llVal = *l;
+    } else if (auto* f = std::get_if<float>(&value)) {
+        v.vt = VT_R4;
+        v.fltVal = *f;
     } else if (auto* d = std::get_if<double>(&value)) {
         v.vt = VT_R8;
         v.dblVal = *d;

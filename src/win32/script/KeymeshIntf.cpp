@@ -25,6 +25,9 @@ void SetResult(VARIANT* out, const TScriptValue& value) {
     } else if (auto* l = std::get_if<std::int64_t>(&value)) {
         out->vt = VT_I8;
         out->llVal = *l;
+    } else if (auto* f = std::get_if<float>(&value)) {
+        out->vt = VT_R4;
+        out->fltVal = *f;
     } else if (auto* d = std::get_if<double>(&value)) {
         out->vt = VT_R8;
         out->dblVal = *d;
@@ -66,6 +69,9 @@ TScriptValue FromVariant(const VARIANT& in) {
     case VT_UI8:
         if (SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I8)))
             out = static_cast<std::int64_t>(v.llVal);
+        break;
+    case VT_R4:
+        out = v.fltVal;
         break;
     case VT_BSTR:
         out = Text(v.bstrVal);
