@@ -40,6 +40,7 @@ MessageButton TKeymeshForm::LocalizedMessageDlg(const std::string& message, Mess
 
 void TKeymeshForm::ShowStatusTexts() {
     ShowSimConnectStatus(); // panel 0 follows the connection, not only the library
+    ScriptPage->UpdateScriptStatus();
 }
 
 } // namespace km
