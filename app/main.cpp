@@ -16,6 +16,7 @@
 #include "win32/script/AutomationServer.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
+#include "win32/ui/ModalHost.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ int RunKeymesh() {
     // Outlives the form, whose FormDestroy ends it.
     km::win32::Win32InputThread inputThread(handle);
 
-    km::TKeymeshForm form(platform, view, params);
+    km::win32::ui::ModalHost dialogs(host.Handle());
+    km::TKeymeshForm form(platform, view, params, &dialogs);
     form.InputThread = &inputThread;
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {

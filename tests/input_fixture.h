@@ -44,6 +44,7 @@ protected:
         AddDevice<THIDKeyboard>("Kbd2", KbdB);
         AddDevice<THIDMouse>("Mouse1", MouseA);
         d.TestArea = &area;
+        d.MacrosChanged(); // the question path learns the device list
     }
 
     template <class T>

@@ -81,6 +81,23 @@ TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDeviceRow) {
     EXPECT_EQ(area.SplashHidden, 2);
 }
 
+TEST_F(ScanTest, InputOfAnUnlistedDeviceLeavesTheScanRunning) {
+    d.ScanMode = 1;
+    Key(99, 'K', msg::KeyDown); // a device that is not in the list
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
+    Input(KeyData(KbdB, 'J', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag))); // Keymesh's own key
+    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'J'), 0);
+    EXPECT_THAT(p.Queue.Messages, IsEmpty());
+    EXPECT_EQ(d.ScanMode, 1);
+    EXPECT_EQ(area.SplashHidden, 0);
+
+    Key(KbdA, 'L', msg::KeyDown); // the next listed device's input ends it
+    d.WmHookMessage(msg::KeyDown, 'L');
+    ASSERT_EQ(p.Queue.Messages.size(), 1u);
+    EXPECT_EQ(p.Queue.Messages[0].WParam, 0u);
+    EXPECT_EQ(d.ScannedEvent.Code, 'L');
+}
+
 TEST_F(ScanTest, ScanningAKeyThatHasAMacroFiresItAsWell) {
     AddKeyMacro("Lights", KbdB, 'A', 0);
     d.BuildIgnoreList();

@@ -27,7 +27,11 @@ const char* const GermanFile = "[Keymesh]\r\n"
                                "Abort=Abbrechen\r\n"
                                "Retry=Wiederholen\r\n"
                                "Ignore=Ignorieren\r\n"
-                               "Cancel=Abbrechen\r\n";
+                               "Cancel=Abbrechen\r\n"
+                               "AllCompiled=Skripte \xC3\xBC"
+                               "bersetzt\r\n"
+                               "Compiled=\xC3\x9C"
+                               "bersetzt\r\n";
 
 struct LanguageHarness : ::testing::Test {
     LanguageHarness() {
@@ -78,6 +82,11 @@ TEST_F(LanguageHarness, ChoosingALanguageRelabelsTheWindowAndEveryTextShown) {
     EXPECT_EQ(status.Panel(0).Text, "SimConnect nicht verf\xC3\xBC"
                                     "gbar");
     EXPECT_EQ(status.Panel(2).Text, "SimConnect.dll NICHT GEFUNDEN");
+    // The compile state is shown again in the new words.
+    EXPECT_EQ(status.Panel(1).Text, "Skripte \xC3\xBC"
+                                    "bersetzt");
+    EXPECT_EQ(view.Get<ui::TLabel>("Label17").Caption(), "\xC3\x9C"
+                                                         "bersetzt");
 
     // Back to English: only what English.lng holds changes back, as the files are laid out.
     Choose("English");

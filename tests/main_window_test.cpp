@@ -6,6 +6,7 @@
 #include "actions/KeystrokeBuffer.h"
 #include "app/MainWindow.h"
 #include "fakes/FakePlatform.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -335,6 +336,47 @@ TEST_F(FormTest, GameTickAndTimer2) {
     p.Timers.Advance(500);
     EXPECT_FALSE(Get<ui::TTimer>("Timer2").Enabled());
     EXPECT_EQ(Get<ui::TEdit>("EditX").Text(), "-");
+}
+
+} // namespace
+} // namespace km
+
+namespace km {
+namespace {
+
+TEST_F(FormTest, SettingsApplyAtOnceAndTextsThatAreNoNumbersTakeTheDefaults) {
+    Create();
+    auto& engine = *form->GlobalsObject->ScriptEngine;
+    Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("25");
+    EXPECT_EQ(engine.Timeout(), 25);
+    Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("2x");
+    EXPECT_EQ(engine.Timeout(), 10);
+    EXPECT_EQ(Get<ui::TEdit>("ScriptTimeOutEdit").Text(), "2x") << "the edit keeps what was typed";
+    Get<ui::TEdit>("BufferResetTOEdit").UserSetText("500");
+    EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 500);
+    Get<ui::TEdit>("BufferResetTOEdit").UserSetText("soon");
+    EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 0);
+    Get<ui::TComboBox>("ScriptLanguageCB").UserSelect(1);
+    EXPECT_EQ(engine.Language(), "JScript");
+    Get<ui::TEdit>("ProcBeginEdit").UserSetText("function %s() {");
+    Get<ui::TEdit>("ProcEndEdit").UserSetText("}");
+    EXPECT_EQ(engine.ProcBegin, "function %s() {");
+    EXPECT_EQ(engine.ProcEnd, "}");
+    Get<ui::TCheckBox>("AllowScriptGUICheckBox").UserClick();
+    EXPECT_TRUE(engine.AllowUI());
+    Get<ui::TCheckBox>("StartMinimizedCB").UserClick();
+    EXPECT_TRUE(form->StartMinimized);
+    Get<ui::TCheckBox>("MinimizeToTrayCB").UserClick();
+    EXPECT_TRUE(Get<ui::TTrayIcon>("TrayIcon1").Visible());
+}
+
+TEST_F(FormTest, AboutLinksOpenInTheBrowser) {
+    Create();
+    Get<ui::TLabel>("Label11").UserClick();
+    Get<ui::TPanel>("Panel3").UserClick();
+    ASSERT_EQ(p.Shell.Calls.size(), 2u);
+    EXPECT_EQ(p.Shell.Calls[0].Program, Get<ui::TLabel>("Label11").Caption());
+    EXPECT_EQ(p.Shell.Calls[1].Program.rfind("https://", 0), 0u);
 }
 
 } // namespace

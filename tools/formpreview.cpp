@@ -1,19 +1,41 @@
 // Shows the main window's layout with sample content, without any of the program's logic.
 //   formpreview.exe [page [sub-page]] [splash]
+//   formpreview.exe gamedialog [buttons] | mousedialog   the trigger dialogs over the main window
 // page: index of the PageControl1 page (default 1, Macros); sub-page: page of PageControl2 on the Macros
 // page, of PageControl3 on the Script tools page; "splash" also shows the scan splash panel.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "input/RawInputDevices.h"
+#include "model/Macro.h"
+#include "platform/Dialogs.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
+#include "win32/ui/ModalHost.h"
 
 using namespace km::ui;
+
+namespace {
+
+class PreviewDialogs : public km::IDialogs {
+public:
+    void ShowMessage(const std::string&, const std::string&) override {}
+    void ShowError(const std::string& text) override { MessageBoxA(nullptr, text.c_str(), "Keymesh", MB_OK); }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return {}; }
+    km::MessageButton ShowMessageDialog(const km::MessageDialogRequest& request) override {
+        return request.Default;
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -87,9 +109,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<int> numbers;
     bool splash = false;
+    bool gameDialog = false;
+    bool mouseDialog = false;
     for (int i = 1; i < count; ++i) {
         if (lstrcmpiW(args[i], L"splash") == 0)
             splash = true;
+        else if (lstrcmpiW(args[i], L"gamedialog") == 0)
+            gameDialog = true;
+        else if (lstrcmpiW(args[i], L"mousedialog") == 0)
+            mouseDialog = true;
         else
             numbers.push_back(_wtoi(args[i]));
     }
@@ -109,5 +137,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     km::win32::ui::FormHost host(form);
     form.Get<TPanel>("SplashPanel").SetVisible(splash);
     form.Show();
+    if (gameDialog || mouseDialog) {
+        PreviewDialogs dialogs;
+        km::TGameTriggerForm game(dialogs);
+        km::TMouseTriggerForm mouse(dialogs);
+        km::win32::ui::ModalHost modal(host.Handle());
+        km::TKeyboardMacro scanned;
+        scanned.ButtonIndex = 2;
+        km::TInputEvent event;
+        event.Kind = km::EventKindMouse;
+        event.Msg = km::msg::RButtonUp;
+        game.LoadMacro(scanned, "Joystick - HOTAS Warthog", numbers.empty() ? 12 : numbers[0]);
+        mouse.Prepare("Mouse1", event);
+        modal.ShowModal(gameDialog ? game.View() : mouse.View());
+        modal.Release(game.View());
+        modal.Release(mouse.View());
+        form.Close();
+        return 0;
+    }
     return km::win32::ui::RunMessageLoop();
 }

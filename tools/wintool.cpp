@@ -21,6 +21,11 @@
 //   wintool childpoint CLASS TITLE CHILDCLASS N
 //                                         prints "X Y" of the middle of the N-th (from 0) visible descendant
 //                                         window of class CHILDCLASS
+//   wintool listbox CLASS TITLE           prints the items of the first list box, one a line, the selected
+//                                         one preceded by "* "
+//   wintool where CLASS TITLE TEXT [N]    prints "X Y" of the middle of the N-th (from 1) visible control,
+//                                         tool button or tab whose text is TEXT ("&" and the blanks around
+//                                         it left out on both sides); exit 1 when there is none
 // Common controls keep their texts in the owning process: these commands read them through a buffer
 // allocated there.
 // Bad usage exits with 2.
@@ -31,6 +36,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +237,93 @@ int TabPoint(HWND window, const wchar_t* caption) {
     return 1;
 }
 
+std::vector<std::wstring> ListBoxLines(HWND list) {
+    std::vector<std::wstring> lines;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    const int selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        // The system carries LB_GETTEXT's text across processes.
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::wcslen(text.c_str()));
+        lines.push_back((i == selected ? L"* " : L"") + text);
+    }
+    return lines;
+}
+
+// What a person reads on a control: without the "&" of its Alt key and the blanks around it.
+std::wstring Readable(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text)
+        if (c != L'&')
+            out += c;
+    const auto first = out.find_first_not_of(L' ');
+    return first == std::wstring::npos ? L"" : out.substr(first, out.find_last_not_of(L' ') - first + 1);
+}
+
+// The places of the items called `text` inside one control: tool buttons and tabs are no windows.
+std::vector<std::pair<HWND, RECT>> ItemsCalled(HWND control, const std::wstring& text) {
+    std::vector<std::pair<HWND, RECT>> found;
+    wchar_t name[64] = L"";
+    GetClassNameW(control, name, 64);
+    RemoteBuffer buffer(control, sizeof(TBBUTTON) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
+    if (lstrcmpiW(name, TOOLBARCLASSNAMEW) == 0 && buffer.Ok()) {
+        const int count = static_cast<int>(SendMessageW(control, TB_BUTTONCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            TBBUTTON button{};
+            SendMessageW(control, TB_GETBUTTON, i, buffer.Address());
+            buffer.Read(&button, sizeof(button));
+            if ((button.fsStyle & BTNS_SEP) != 0)
+                continue;
+            const std::size_t textAt = sizeof(TBBUTTON) + sizeof(RECT);
+            if (SendMessageW(control, TB_GETBUTTONTEXTW, button.idCommand, 0) >=
+                static_cast<LRESULT>(kTextChars))
+                continue;
+            SendMessageW(control, TB_GETBUTTONTEXTW, button.idCommand, buffer.Address(textAt));
+            if (Readable(buffer.ReadText(textAt, kTextChars)) != text)
+                continue;
+            RECT rect{};
+            SendMessageW(control, TB_GETITEMRECT, i, buffer.Address(sizeof(TBBUTTON)));
+            buffer.Read(&rect, sizeof(rect), sizeof(TBBUTTON));
+            found.emplace_back(control, rect);
+        }
+    } else if (lstrcmpiW(name, WC_TABCONTROLW) == 0 && buffer.Ok()) {
+        const auto captions = TabCaptions(control);
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            if (Readable(captions[i]) != text)
+                continue;
+            RECT rect{};
+            SendMessageW(control, TCM_GETITEMRECT, i, buffer.Address());
+            buffer.Read(&rect, sizeof(rect));
+            found.emplace_back(control, rect);
+        }
+    } else if (Readable(TextOf(control)) == text) {
+        RECT rect{};
+        GetClientRect(control, &rect);
+        found.emplace_back(control, rect);
+    }
+    return found;
+}
+
+BOOL CALLBACK AddVisible(HWND child, LPARAM param) {
+    if (IsWindowVisible(child))
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+    return TRUE;
+}
+
+int WherePoint(HWND window, const wchar_t* text, int nth) {
+    std::vector<HWND> children;
+    EnumChildWindows(window, AddVisible, reinterpret_cast<LPARAM>(&children));
+    int seen = 0;
+    for (HWND child : children)
+        for (const auto& [control, rect] : ItemsCalled(child, Readable(text)))
+            if (++seen == nth) {
+                PrintPoint(control, rect);
+                return 0;
+            }
+    return 1;
+}
+
 int PrintAll(const std::vector<std::wstring>& lines) {
     for (const auto& line : lines)
         PrintLine(line);
@@ -251,6 +344,12 @@ int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv
         auto views = Descendants(window, WC_LISTVIEWW, false);
         return views.empty() ? 1 : PrintAll(ListViewLines(views.front()));
     }
+    if (std::wcscmp(command, L"listbox") == 0) {
+        auto lists = Descendants(window, L"ListBox", false);
+        return lists.empty() ? 1 : PrintAll(ListBoxLines(lists.front()));
+    }
+    if (std::wcscmp(command, L"where") == 0 && argc >= 5)
+        return WherePoint(window, argv[4], argc > 5 ? _wtoi(argv[5]) : 1);
     if (std::wcscmp(command, L"tabpoint") == 0 && argc >= 5)
         return TabPoint(window, argv[4]);
     if (std::wcscmp(command, L"childpoint") == 0 && argc >= 6) {
@@ -267,10 +366,11 @@ int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv
 }
 
 int Usage() {
-    std::fputs("usage: wintool find|close|state|text|statusbar|tabs|listview|endsession CLASS TITLE | "
-               "wait|waitgone|ping "
-               "CLASS TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE CHILDCLASS N\n",
-               stderr);
+    std::fputs(
+        "usage: wintool find|close|state|text|statusbar|tabs|listview|listbox|endsession CLASS TITLE | "
+        "wait|waitgone|ping CLASS TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE "
+        "CHILDCLASS N | where CLASS TITLE TEXT [N]\n",
+        stderr);
     return 2;
 }
 

@@ -9,18 +9,39 @@
 #include "scripting/ScriptEngine.h"
 #include "sim/SimConnectLink.h"
 #include "sim/XPlaneLink.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/dialogs/MouseTriggerForm.h"
+#include "ui/pages/DevicesPage.h"
+#include "ui/pages/MacroEditorPage.h"
+#include "ui/pages/ScriptToolsPage.h"
+#include "ui/pages/SettingsPage.h"
+#include "ui/pages/TriggerScan.h"
+#include "ui/toolkit/ModalHost.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
 
 namespace {
-constexpr int MaxErrorLogLines = 100;
 constexpr const char* HelpFileName = "Help.rtf";
-constexpr const char* ScriptToolsPage = "ScriptToolsTabSheet";
+constexpr const char* DonationPage = "https://keymesh.example.org/support";
+
+// Without a window system to show them in, dialogs are cancelled as soon as they are asked for.
+class NoModalHost : public ui::IModalHost {
+public:
+    WindowHandle WindowOf(ui::TForm&) override { return 0; }
+    ui::TModalResult ShowModal(ui::TForm&) override { return ui::mrCancel; }
+    void Release(ui::TForm&) override {}
+};
 } // namespace
 
-TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params)
-    : Localizer(ports.Files), ports_(ports), view_(view), params_(std::move(params)) {}
+TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+                           ui::IModalHost* modal)
+    : Localizer(ports.Files), ports_(ports), view_(view), modal_(modal), params_(std::move(params)) {
+    if (!modal_) {
+        noModal_ = std::make_unique<NoModalHost>();
+        modal_ = noModal_.get();
+    }
+}
 
 void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
@@ -32,7 +53,7 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     GlobalsObject->OnReport = [this](const std::string& line) { AddToErrorLog(line); };
     GlobalsObject->ScriptEngine->SetSiteWindow(handle);
     TScriptPage::Hooks scriptHooks;
-    scriptHooks.SelectedMacro = [this] { return SelectedMacro(); };
+    scriptHooks.SelectedMacro = [this] { return MacroEditor->SelectedMacro(); };
     scriptHooks.Fire = [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); };
     scriptHooks.ReportProblem = [this](const std::string& line) {
         GlobalsObject->ReportError(line);
@@ -51,10 +72,13 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     XmlFileName = "keymesh.xml";
     ApplyCommandLine();
 
-    Input = std::make_unique<TInputDispatcher>(
-        ports_, *GlobalsObject, Devices, Macros, Texts,
-        [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); });
+    MouseTriggerForm = std::make_unique<TMouseTriggerForm>(ports_.Dialogs);
+    GameTriggerForm = std::make_unique<TGameTriggerForm>(ports_.Dialogs);
+
+    Input = std::make_unique<TInputDispatcher>(ports_, *GlobalsObject, Devices, Macros, Texts,
+                                               [this](TKeyboardMacro& macro) { FireMacro(macro); });
     Input->TestArea = this;
+    CreatePages();
     ShowStatusFileName();
     Input->HookSet = false;
     Input->ScanMode = 0;
@@ -78,7 +102,7 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     axisScript_ = MakeAxisScript();
     games.AxisScript = axisScript_.get();
     games.Init(handle);
-    ShowLanguageAndRows();
+    DevicesPage->ShowRows();
     RegisterRawInput(ports_.RawInput, inputWindow);
     LoadHelp();
     LoadConfiguration();
@@ -126,6 +150,11 @@ void TKeymeshForm::FormDestroy() {
     // The hook is free already (FormCloseQuery); the input thread goes before anything it reads.
     if (InputThread)
         InputThread->Stop();
+    // The dialogs' windows go before the dialogs.
+    if (MouseTriggerForm)
+        modal_->Release(MouseTriggerForm->View());
+    if (GameTriggerForm)
+        modal_->Release(GameTriggerForm->View());
     // The list controls hold pointers to the records: empty them before the records go.
     view_.Get<ui::TListView>("ListView1").Clear();
     view_.Get<ui::TListBox>("MacrosLB").Items().Clear();
@@ -171,6 +200,12 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::InputScanned:
         Input->WmInputScannedMessage(wparam);
         return true;
+    case km::msg::Scanned:
+        Scan->WmScannedMessage(wparam);
+        return true;
+    case km::msg::FindMacro:
+        Scan->WmFindMacroMessage(wparam);
+        return true;
     case km::msg::JoyButtonDown:
         Input->WmJoyButtonDown(wparam, lparam);
         return true;
@@ -191,6 +226,46 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     }
 }
 
+void TKeymeshForm::CreatePages() {
+    MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_);
+    MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
+    MacroEditor->ScriptControl = &GlobalsObject->ScriptEngine->RunControl();
+    Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_,
+                                          *modal_, *MouseTriggerForm, *GameTriggerForm);
+    Scan->AskAlreadyUsed = [this](const std::string& text) {
+        switch (LocalizedMessageDlg(text, MessageKind::Warning,
+                                    {MessageButton::Abort, MessageButton::Retry, MessageButton::Ignore},
+                                    MessageButton::Ignore)) {
+        case MessageButton::Retry:
+            return static_cast<int>(ui::mrRetry);
+        case MessageButton::Ignore:
+            return static_cast<int>(ui::mrIgnore);
+        default:
+            return static_cast<int>(ui::mrAbort);
+        }
+    };
+    DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
+    DevicesPage->OnMacrosRelinked = [this] {
+        Input->MacrosChanged();
+        ShowMacro();
+    };
+    SettingsPage = std::make_unique<TSettingsPage>(
+        view_, TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
+                                *GlobalsObject->XPL});
+    SettingsPage->OnMinimizeToTrayChanged = [this] { UpdateTrayIcon(); };
+    SettingsPage->OnLanguageChosen = [this](const std::string&) { LangComboBoxChange(); };
+    ScriptToolsPage = std::make_unique<TScriptToolsPage>(view_, ports_);
+    ScriptToolsPage->OnGameAxisTick = [this] {
+        if (GlobalsObject->GameControl->IsActive())
+            RefreshAxisGrid();
+    };
+}
+
+void TKeymeshForm::FireMacro(TKeyboardMacro& macro) {
+    TMacroRun run(Macros);
+    macro.Fire(*GlobalsObject->MacroActions);
+}
+
 void TKeymeshForm::BindHandlers() {
     view_.OnCloseQuery = [this] { return FormCloseQuery(); };
     view_.OnMinimize = [this] { ApplicationEvents1Minimize(); };
@@ -200,47 +275,20 @@ void TKeymeshForm::BindHandlers() {
     view_.Get<ui::TAction>("FileExit").OnExecute = [this] { view_.Close(); };
     view_.Get<ui::TAction>("StartEvent").OnExecute = [this] { StartEventExecute(); };
     view_.Get<ui::TTimer>("Timer1").OnTimer = [this] { Timer1Timer(); };
-    view_.Get<ui::TTimer>("Timer2").OnTimer = [this] { Timer2Timer(); };
-    view_.Get<ui::TListView>("ListView1").OnEdited = [this](int index, std::string& caption) {
-        ListView1Edited(static_cast<std::size_t>(index), caption);
-    };
-    auto& minimizeToTray = view_.Get<ui::TCheckBox>("MinimizeToTrayCB");
-    minimizeToTray.OnClick = [this, &minimizeToTray] {
-        MinimizeToTray = minimizeToTray.Checked();
-        UpdateTrayIcon();
-    };
-    auto& startMinimized = view_.Get<ui::TCheckBox>("StartMinimizedCB");
-    startMinimized.OnClick = [this, &startMinimized] { StartMinimized = startMinimized.Checked(); };
-    auto& showBuffer = view_.Get<ui::TCheckBox>("ShowBufferChkB");
-    showBuffer.OnClick = [this, &showBuffer] { BufferNotification = showBuffer.Checked(); };
-    auto& xplDuringCompilation = view_.Get<ui::TCheckBox>("XPLDuringCompilationCB");
-    xplDuringCompilation.OnClick = [this, &xplDuringCompilation] {
-        GlobalsObject->XPL->DuringCompilation = xplDuringCompilation.Checked();
-    };
-    auto& bufferReset = view_.Get<ui::TEdit>("BufferResetTOEdit");
-    bufferReset.OnChange = [this, &bufferReset] {
-        GlobalsObject->Buffer->SetResetInterval(StrToIntOpt(bufferReset.Text()).value_or(0));
-    };
-    auto& pages = view_.Get<ui::TPageControl>("PageControl1");
-    pages.OnChange = [this, &pages] {
+    view_.Get<ui::TPageControl>("PageControl1").OnChange = [this] {
         ShowMacro();
-        if (pages.ActivePage() && pages.ActivePage()->Name() == ScriptToolsPage) {
-            view_.Get<ui::TTimer>("Timer2").SetEnabled(true);
-            ListWindowTitles();
-        }
+        ScriptToolsPage->PageShown();
     };
-    view_.Get<ui::TTabSheet>("TabSheet5").OnShow = [this] {
-        view_.Get<ui::TTimer>("Timer2").SetEnabled(true);
-        ListWindowTitles();
-    };
-    view_.Get<ui::TListBox>("MacrosLB").OnClick = [this] { ShowMacro(); };
-    view_.Get<ui::TComboBox>("LangComboBox").OnChange = [this] { LangComboBoxChange(); };
+    // About page: the home page link and the donation panel open in the browser; a failure shows nothing.
+    auto& link = view_.Get<ui::TLabel>("Label11");
+    link.OnClick = [this, &link] { ports_.Shell.Open(handle_, link.Caption(), ""); };
+    view_.Get<ui::TPanel>("Panel3").OnClick = [this] { ports_.Shell.Open(handle_, DonationPage, ""); };
+    MacroEditor->Bind();
+    Scan->Bind();
+    DevicesPage->Bind();
+    SettingsPage->Bind();
+    ScriptToolsPage->Bind();
     ScriptPage->BindHandlers();
-}
-
-TKeyboardMacro* TKeymeshForm::SelectedMacro() const {
-    auto& list = view_.Get<ui::TListBox>("MacrosLB");
-    return list.ItemIndex() >= 0 ? list.Items().Object<TKeyboardMacro>(list.ItemIndex()) : nullptr;
 }
 
 void TKeymeshForm::DebugLog(const std::string& message) {
@@ -248,10 +296,7 @@ void TKeymeshForm::DebugLog(const std::string& message) {
 }
 
 void TKeymeshForm::AddToErrorLog(const std::string& line) {
-    auto& lines = view_.Get<ui::TMemo>("ErrorLogMemo").Lines();
-    lines.Insert(0, FormatTimeOfDay(ports_.Clock.Now(), false) + ": " + line);
-    while (lines.Count() > MaxErrorLogLines)
-        lines.Delete(lines.Count() - 1);
+    ScriptToolsPage->AddToErrorLog(FormatTimeOfDay(ports_.Clock.Now(), false) + ": " + line);
 }
 
 void TKeymeshForm::LoadDefaultTexts() {
@@ -287,18 +332,6 @@ std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
     return ports_.Files.ProgramFolder() + fileName;
 }
 
-void TKeymeshForm::ShowLanguageAndRows() {
-    auto& list = view_.Get<ui::TListView>("ListView1");
-    list.Clear();
-    for (const auto& device : Devices.Rows) {
-        // A game device shows its name beside its instance identity.
-        const bool game = KindOf(*device) == DeviceKind::Game;
-        list.AddItem(device->Name, {"", game ? device->Name + " - " + device->SystemID : device->SystemID},
-                     device.get());
-    }
-    ShowDeviceTexts();
-}
-
 void TKeymeshForm::LoadHelp() {
     auto& help = view_.Get<ui::TRichEdit>("RichEdit1");
     if (auto rtf = ports_.Files.ReadFile(HelpFileName))
@@ -307,23 +340,14 @@ void TKeymeshForm::LoadHelp() {
         help.SetText("File Help.rtf not found.");
 }
 
-void TKeymeshForm::ListView1Edited(std::size_t row, std::string& newName) {
-    if (row >= Devices.Count())
-        return;
-    newName = AcceptDeviceRename(Devices, row, newName);
-    THIDKeyboard& device = Devices[row];
-    if (newName != device.Name) {
-        device.Name = newName;
-        RelinkMacros(device, Macros);
-        Input->MacrosChanged();
-        ShowMacro();
-    }
-}
-
 TKeyboardMacro* TKeymeshForm::AddMacro(std::unique_ptr<TKeyboardMacro> macro) {
     TKeyboardMacro* added = Macros.Add(std::move(macro));
-    view_.Get<ui::TListBox>("MacrosLB").Items().Add(added->Name.empty() ? "(no name)" : added->Name, added);
+    MacroEditor->AddEntry(*added);
     return added;
+}
+
+void TKeymeshForm::ShowMacro() {
+    MacroEditor->ShowMacro();
 }
 
 void TKeymeshForm::UpdateTrayIcon() {
@@ -368,30 +392,11 @@ void TKeymeshForm::Timer1Timer() {
 }
 
 void TKeymeshForm::Timer2Timer() {
-    auto& pages = view_.Get<ui::TPageControl>("PageControl1");
-    auto& x = view_.Get<ui::TEdit>("EditX");
-    auto& y = view_.Get<ui::TEdit>("EditY");
-    if (!pages.ActivePage() || pages.ActivePage()->Name() != ScriptToolsPage) {
-        view_.Get<ui::TTimer>("Timer2").SetEnabled(false);
-        x.SetText("-");
-        y.SetText("-");
-        return;
-    }
-    auto* tools = view_.Get<ui::TPageControl>("PageControl3").ActivePage();
-    if (tools && tools->Name() == "TSMouseCoordinates") {
-        ScreenPoint pos = ports_.Desktop.CursorPosition();
-        x.SetText(std::to_string(pos.X));
-        y.SetText(std::to_string(pos.Y));
-    }
-    if (tools && tools->Name() == "TSGameAxis" && GlobalsObject->GameControl->IsActive())
-        RefreshAxisGrid();
+    ScriptToolsPage->Timer2Timer();
 }
 
 void TKeymeshForm::ListWindowTitles() {
-    auto& lines = view_.Get<ui::TMemo>("WindowTitlesMemo").Lines();
-    lines.Clear();
-    for (const auto& title : ports_.Desktop.VisibleWindowTitles())
-        lines.Add(title);
+    ScriptToolsPage->ListWindowTitles();
 }
 
 void TKeymeshForm::ShowTestDevice(std::string_view name) {

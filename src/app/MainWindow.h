@@ -21,8 +21,16 @@ namespace km {
 
 namespace ui {
 class TForm;
-}
+class IModalHost;
+} // namespace ui
 class TKyxBuffer;
+class TMacroEditorPage;
+class TTriggerScan;
+class TDevicesPage;
+class TSettingsPage;
+class TScriptToolsPage;
+class TMouseTriggerForm;
+class TGameTriggerForm;
 class THIDJoystick;
 class IAxisScriptRunner;
 
@@ -33,7 +41,9 @@ public:
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
     static constexpr const char* VersionText = "2.0";
 
-    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params);
+    // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
+    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+                 ui::IModalHost* modal = nullptr);
     // Runs FormDestroy unless a session end ran it already.
     ~TKeymeshForm();
     TKeymeshForm(const TKeymeshForm&) = delete;
@@ -60,7 +70,6 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void BufferChanged(TKyxBuffer& buffer);
-    void ListView1Edited(std::size_t row, std::string& newName);
     void ShowMacro();
     // Refills the "Window titles" list of the Script tools page: a snapshot taken when it is opened.
     void ListWindowTitles();
@@ -111,13 +120,19 @@ public:
     TMacroList Macros;   // the entries of MacrosLB
     std::unique_ptr<TKyxGlobals> GlobalsObject;
     std::unique_ptr<TInputDispatcher> Input;
+    // The trigger dialogs, made at start-up and kept for the whole run.
+    std::unique_ptr<TMouseTriggerForm> MouseTriggerForm;
+    std::unique_ptr<TGameTriggerForm> GameTriggerForm;
+    // The pages' logic, made once the services exist (FormCreate).
+    std::unique_ptr<TMacroEditorPage> MacroEditor;
+    std::unique_ptr<TTriggerScan> Scan;
+    std::unique_ptr<TDevicesPage> DevicesPage;
+    std::unique_ptr<TSettingsPage> SettingsPage;
+    std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
     std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
     // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
     // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
     IInputThread* InputThread = nullptr;
-
-    // The macro shown in the macro editor, or nullptr.
-    TKeyboardMacro* SelectedMacro() const;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }
@@ -134,6 +149,9 @@ private:
     void HideSplashPanel() override;
 
     void BindHandlers();
+    void CreatePages();
+    // Fires a macro as the input dispatch does: edits that would free or change it wait for the end.
+    void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
     void FillDeviceRows();
@@ -145,11 +163,8 @@ private:
     void LoadIniConfig();
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
-    void ShowSettings();
     // Without `quietly`, a failure is shown in a message box.
     void SaveXmlConfig(bool quietly);
-    void ShowLanguageAndRows();
-    void ShowDeviceTexts();
     void ShowStatusTexts();
     void ShowStatusFileName();
     std::string ProgramPath(const std::string& fileName) const;
@@ -161,6 +176,8 @@ private:
 
     Platform& ports_;
     ui::TForm& view_;
+    ui::IModalHost* modal_;
+    std::unique_ptr<ui::IModalHost> noModal_;
     std::unique_ptr<IAxisScriptRunner> axisScript_;
     bool started_ = false; // FormCreate has run
     std::vector<std::string> params_;

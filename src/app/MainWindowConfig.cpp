@@ -7,6 +7,9 @@
 #include "model/XmlConfig.h"
 #include "scripting/ScriptEngine.h"
 #include "sim/XPlaneLink.h"
+#include "ui/pages/DevicesPage.h"
+#include "ui/pages/MacroEditorPage.h"
+#include "ui/pages/SettingsPage.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -57,7 +60,6 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     LanguageName = languageIndex >= 0 ? s.Language : std::string();
     languages.SetItemIndex(languageIndex);
 
-    view_.Get<ui::TComboBox>("ScriptLanguageCB").SetText(s.ScriptLanguage);
     view_.Get<ui::TRichEdit>("RoutinesEdit").SetText(s.ScriptRoutines);
     MinimizeToTray = s.MinimizeToTray;
     StartMinimized = s.StartMinimized;
@@ -66,16 +68,12 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     view_.Get<ui::TTimer>("Timer1").SetInterval(static_cast<std::uint32_t>(s.GameTick > 0 ? s.GameTick : 50));
     GlobalsObject->XPL->DuringCompilation = s.XPLDuringCompilation;
 
-    for (std::size_t i = macrosBefore; i < Macros.Count(); ++i) {
-        TKeyboardMacro& macro = Macros[i];
-        view_.Get<ui::TListBox>("MacrosLB")
-            .Items()
-            .Add(macro.Name.empty() ? "(no name)" : macro.Name, &macro);
-    }
-    ShowLanguageAndRows(); // stored device names
+    for (std::size_t i = macrosBefore; i < Macros.Count(); ++i)
+        MacroEditor->AddEntry(Macros[i]);
+    DevicesPage->ShowRows(); // stored device names
     Input->MacrosChanged();
 
-    ShowSettings();
+    SettingsPage->ShowSettings();
     if (StartMinimized && !MinimizeToTray)
         view_.SetWindowState(ui::TWindowState::Minimized);
     UpdateTrayIcon();
@@ -84,17 +82,6 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
                                     s.AllowScriptGUI);
     if (!LanguageName.empty())
         ApplyLanguage(LanguageName);
-}
-
-void TKeymeshForm::ShowSettings() {
-    view_.Get<ui::TCheckBox>("MinimizeToTrayCB").SetChecked(MinimizeToTray);
-    view_.Get<ui::TCheckBox>("StartMinimizedCB").SetChecked(StartMinimized);
-    view_.Get<ui::TCheckBox>("ShowBufferChkB").SetChecked(BufferNotification);
-    view_.Get<ui::TEdit>("BufferResetTOEdit").SetText(std::to_string(GlobalsObject->Buffer->ResetInterval()));
-    const TScriptEngine& engine = *GlobalsObject->ScriptEngine;
-    view_.Get<ui::TCheckBox>("AllowScriptGUICheckBox").SetChecked(engine.AllowUI());
-    view_.Get<ui::TEdit>("ScriptTimeOutEdit").SetText(std::to_string(engine.Timeout()));
-    view_.Get<ui::TCheckBox>("XPLDuringCompilationCB").SetChecked(GlobalsObject->XPL->DuringCompilation);
 }
 
 void TKeymeshForm::SaveXmlConfig(bool quietly) {

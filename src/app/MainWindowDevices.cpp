@@ -5,6 +5,7 @@
 #include "input/DeviceArrival.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/AxisMonitor.h"
+#include "ui/pages/DevicesPage.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -65,7 +66,7 @@ void TKeymeshForm::GameDeviceChange() {
 }
 
 void TKeymeshForm::DevicesChanged() {
-    ShowLanguageAndRows();
+    DevicesPage->ShowRows();
     Input->BuildIgnoreList();
     if (GlobalsObject->GameControl->IsActive())
         BuildAxisGrid();

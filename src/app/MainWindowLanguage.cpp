@@ -2,35 +2,26 @@
 // dialog in the current language.
 #include "app/MainWindow.h"
 #include "sim/SimConnectLink.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/pages/DevicesPage.h"
+#include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
-
-namespace {
-
-const char* DeviceTypeKey(const THIDKeyboard& device) {
-    switch (KindOf(device)) {
-    case DeviceKind::Mouse:
-        return "MouseDT";
-    case DeviceKind::Game:
-        return "GameDT";
-    case DeviceKind::Keyboard:
-        break;
-    }
-    return "KeyboardDT";
-}
-
-} // namespace
 
 void TKeymeshForm::ApplyLanguage(const std::string& name) {
     Localizer.SetLanguage(name);
     if (auto rtf = ports_.Files.ReadFile(Localizer.HelpFilePath()))
         view_.Get<ui::TRichEdit>("RichEdit1").SetRtf(*rtf);
     Localizer.ApplyToForm(view_, ui::MainWindowMap());
+    Localizer.ApplyToForm(MouseTriggerForm->View(), ui::MouseDialogMap());
+    Localizer.ApplyToForm(GameTriggerForm->View(), ui::GameDialogMap());
     Localizer.ApplyTexts(Texts);
+    GameTriggerForm->DownText = Texts["Down"];
+    GameTriggerForm->UpText = Texts["Up"];
     Localizer.ApplyTexts(DialogTexts);
     // Everything shown from the tables is shown again in the new language.
-    ShowDeviceTexts();
+    DevicesPage->ShowTexts();
     ShowStatusTexts();
     ShowMacro();
 }
@@ -47,18 +38,9 @@ MessageButton TKeymeshForm::LocalizedMessageDlg(const std::string& message, Mess
                                    defaultButton);
 }
 
-void TKeymeshForm::ShowDeviceTexts() {
-    auto& list = view_.Get<ui::TListView>("ListView1");
-    list.SetColumnCaption(0, Texts["NameCol"]);
-    list.SetColumnCaption(1, Texts["TypeCol"]);
-    list.SetColumnCaption(2, Texts["SysCol"]);
-    for (int row = 0; row < list.ItemCount(); ++row)
-        if (const auto* device = list.ItemData<THIDKeyboard>(row))
-            list.SetSubItem(row, 0, Texts[DeviceTypeKey(*device)]);
-}
-
 void TKeymeshForm::ShowStatusTexts() {
     ShowSimConnectStatus(); // panel 0 follows the connection, not only the library
+    ScriptPage->UpdateScriptStatus();
 }
 
 } // namespace km

@@ -1,5 +1,6 @@
 #include "input/InputDispatcher.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/DebugLog.h"
@@ -283,6 +284,10 @@ void TInputDispatcher::MacrosChanged() {
     for (const auto& m : macros_.Items)
         snapshot.MacroNames.push_back(m->Name);
     snapshot.Probes = probeIndex_;
+    for (const auto& row : devices_.Rows)
+        if (row->Handle != 0)
+            snapshot.ListedDevices.push_back(row->Handle);
+    std::sort(snapshot.ListedDevices.begin(), snapshot.ListedDevices.end());
     snapshots_.Publish(std::move(snapshot));
 }
 
@@ -302,7 +307,14 @@ void TInputDispatcher::ShowLastEvent() {
     latest_.Store(e);
     if (!shownPosted_.exchange(true, std::memory_order_acq_rel) && !ports_.Queue.Post(msg::InputShown, 0, 0))
         shownPosted_.store(false, std::memory_order_release);
+    // Input of a device that is not in the list (Keymesh's own injected keys among it) cannot become a
+    // trigger: the scan waits for the next input. The question's work with its snapshot is done, so
+    // taking the newest here cannot free one still in use.
     if (ScanMode.load(std::memory_order_relaxed) != 0) {
+        const TQuestionSnapshot* listed = snapshots_.Current();
+        if (!listed ||
+            !std::binary_search(listed->ListedDevices.begin(), listed->ListedDevices.end(), e.Device))
+            return;
         const int mode = ScanMode.exchange(0, std::memory_order_acq_rel);
         if (mode != 0) {
             scanned_.Store(e);
@@ -325,9 +337,14 @@ void TInputDispatcher::WmInputShownMessage() {
 }
 
 void TInputDispatcher::WmInputScannedMessage(std::uintptr_t wparam) {
-    ScannedEvent = scanned_.Load();
-    const int row = DeviceRow(ScannedEvent.Device);
-    PostScanResult(static_cast<int>(wparam), static_cast<std::uintptr_t>(row < 0 ? 0 : row));
+    const TInputEvent e = scanned_.Load();
+    const int row = DeviceRow(e.Device);
+    if (row < 0) { // the device left the list meanwhile: the scan waits for the next input
+        ScanMode.store(static_cast<int>(wparam), std::memory_order_release);
+        return;
+    }
+    ScannedEvent = e;
+    PostScanResult(static_cast<int>(wparam), static_cast<std::uintptr_t>(row));
 }
 
 void TInputDispatcher::PostScanResult(int mode, std::uintptr_t wparam) {

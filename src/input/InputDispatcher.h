@@ -45,6 +45,7 @@ struct TQuestionSnapshot {
     TTriggerIndex Macros;
     std::vector<std::string> MacroNames; // by position in the macro list, for the log
     TTriggerIndex Probes;
+    std::vector<DeviceHandle> ListedDevices; // raw handles of the device list's rows, sorted
 };
 
 class TInputDispatcher : public IInputQuestions {

@@ -199,4 +199,37 @@ TKeyboardMacro* TMacroList::FindById(std::int32_t id) const {
     return nullptr;
 }
 
+bool TMacroList::Remove(const TKeyboardMacro* macro) {
+    for (auto it = Items.begin(); it != Items.end(); ++it)
+        if (it->get() == macro) {
+            Items.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void TMacroList::WhenIdle(std::function<void()> work) {
+    if (running_ > 0)
+        deferred_.push_back(std::move(work));
+    else
+        work();
+}
+
+void TMacroList::RunEnded() {
+    if (--running_ > 0)
+        return;
+    // The work may start a run of its own (and so defer more): take the list first.
+    while (!deferred_.empty()) {
+        auto work = std::move(deferred_);
+        deferred_.clear();
+        for (auto& step : work) {
+            try {
+                step();
+            } catch (...) {
+                // Called from a destructor: a failing step must not end the program; the rest still run.
+            }
+        }
+    }
+}
+
 } // namespace km

@@ -1,6 +1,7 @@
 #pragma once
 // The macro record: one trigger on one device, bound to one action.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,14 +104,44 @@ public:
 };
 
 // The macro list (MacrosLB's entries), in creation and load order. The list owns the records.
+//
+// A macro's action may pump messages (a script does), so the user can delete, compile or edit macros
+// while an action is still running on one of them. Such work is put off with WhenIdle while a run is
+// open (TMacroRun) and done when the outermost run ends; a record is never freed under its own action.
 class TMacroList {
 public:
     std::vector<std::unique_ptr<TKeyboardMacro>> Items;
 
     TKeyboardMacro* Add(std::unique_ptr<TKeyboardMacro> macro);
     TKeyboardMacro* FindById(std::int32_t id) const;
+    // Removes and frees the record; false when it is not in the list.
+    bool Remove(const TKeyboardMacro* macro);
+
+    // True while a macro's action runs.
+    bool Running() const { return running_ > 0; }
+    // Runs `work` now when no action runs, otherwise once the outermost run ends (in the order given).
+    void WhenIdle(std::function<void()> work);
     std::size_t Count() const { return Items.size(); }
     TKeyboardMacro& operator[](std::size_t i) const { return *Items[i]; }
+
+private:
+    friend class TMacroRun;
+    void RunEnded();
+    int running_ = 0;
+    std::vector<std::function<void()>> deferred_;
+};
+
+// Marks a macro's action as running for its lifetime: every caller of Fire opens one, so that what the
+// user does meanwhile waits for the action to return.
+class TMacroRun {
+public:
+    explicit TMacroRun(TMacroList& macros) : macros_(macros) { ++macros_.running_; }
+    ~TMacroRun() { macros_.RunEnded(); }
+    TMacroRun(const TMacroRun&) = delete;
+    TMacroRun& operator=(const TMacroRun&) = delete;
+
+private:
+    TMacroList& macros_;
 };
 
 // Characters that the key gives under the current keyboard state, nothing when the keyboard state

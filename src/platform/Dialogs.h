@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     // The standard error box that the message loop shows for an error no handler caught.
     virtual void ShowError(const std::string& text) = 0;
+    // The standard dialog for opening a file: `filter` is pairs of a description and its patterns
+    // separated by "|" ("Applications|*.exe|All files|*.*"). The full name of the chosen file, or
+    // nothing when the user cancels.
+    virtual std::optional<std::string> OpenFileName(const std::string& filter,
+                                                    const std::string& defaultExt) = 0;
     // A modal dialog centred on the screen; returns the button pressed. Closing it without a button
     // (Escape, the close box) answers Cancel, whether or not the dialog offers that button.
     virtual MessageButton ShowMessageDialog(const MessageDialogRequest& request) = 0;

@@ -11,6 +11,8 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void ShowError(const std::string& text) override;
+    std::optional<std::string> OpenFileName(const std::string& filter,
+                                            const std::string& defaultExt) override;
     MessageButton ShowMessageDialog(const MessageDialogRequest& request) override;
 
 private:

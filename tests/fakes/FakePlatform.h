@@ -196,6 +196,14 @@ public:
         Messages.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
+    // What the next file dialog answers (nothing: the user cancels); the filters it was opened with.
+    std::optional<std::string> PickedFile;
+    std::vector<std::string> FileFilters;
+    std::optional<std::string> OpenFileName(const std::string& filter,
+                                            const std::string& defaultExt) override {
+        FileFilters.push_back(filter + " (" + defaultExt + ")");
+        return PickedFile;
+    }
     // Every message dialog shown; each answers MessageDialogAnswer, or its default button when unset.
     std::vector<MessageDialogRequest> MessageDialogs;
     std::optional<MessageButton> MessageDialogAnswer;

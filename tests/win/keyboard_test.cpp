@@ -18,6 +18,7 @@ public:
         Shown.push_back(caption + ": " + text);
     }
     void ShowError(const std::string& text) override { Shown.push_back(text); }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return {}; }
     km::MessageButton ShowMessageDialog(const km::MessageDialogRequest& request) override {
         Shown.push_back(request.Text);
         return request.Default;

@@ -30,6 +30,17 @@ void TComponent::Adopt(std::unique_ptr<TComponent> child) {
     Adopted(ref);
 }
 
+void TComponent::DestroyComponents() {
+    if (components_.empty())
+        return;
+    Notify(Prop::ChildrenFreeing);
+    Forgetting();
+    if (form_ != nullptr)
+        for (const auto& child : components_)
+            form_->Unregister(*child);
+    components_.clear();
+}
+
 void TComponent::Notify(Prop what, int index, int sub) {
     if (form_ != nullptr && form_->Peer() != nullptr)
         form_->Peer()->Changed(*this, Change{what, index, sub});

@@ -78,8 +78,10 @@ enum class Prop {
     WindowState,
     Foreground,
     Closed,
-    TrayIcon, // tray icon visibility or hint
-    Balloon,  // the tray icon should show its balloon now
+    TrayIcon,       // tray icon visibility or hint
+    Balloon,        // the tray icon should show its balloon now
+    ChildAdded,     // a control was added after the peer was attached (Index: its position)
+    ChildrenFreeing // every child control is about to be freed (the peer still sees them)
 };
 
 struct Change {
@@ -117,8 +119,13 @@ public:
         return component;
     }
 
+    // Frees every component this one owns (forgetting their names); for parts of a form that are built
+    // anew for each use.
+    void DestroyComponents();
+
 protected:
     void Notify(Prop what, int index = -1, int sub = -1);
+    virtual void Forgetting() {}
     // Runs a handler if one is set.
     static void Fire(const TNotifyEvent& handler) {
         if (handler)

@@ -8,6 +8,7 @@ void TControl::Adopted(TComponent& child) {
     if (auto* control = dynamic_cast<TControl*>(&child)) {
         control->parent_ = this;
         controls_.push_back(control);
+        Notify(Prop::ChildAdded, static_cast<int>(controls_.size() - 1));
     }
 }
 

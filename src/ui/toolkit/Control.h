@@ -98,6 +98,9 @@ public:
 
     void SetFocus() { Notify(Prop::Focus); }
 
+    // Free for the form's logic (a row number, for example).
+    int Tag = 0;
+
     TNotifyEvent OnClick;
     // The user clicked the control.
     virtual void UserClick() { Fire(OnClick); }
@@ -107,6 +110,7 @@ public:
 
 protected:
     void Adopted(TComponent& child) override;
+    void Forgetting() override { controls_.clear(); }
     // False for controls whose children the native control places itself (tool bars).
     virtual bool LaysOutChildren() const { return true; }
     virtual bool ChildShowing(const TControl& child) const { return child.Visible(); }

@@ -24,6 +24,13 @@ void TForm::Register(TComponent& component) {
         throw Error("A component named " + component.Name() + " already exists");
 }
 
+void TForm::Unregister(const TComponent& component) {
+    for (const auto& child : component.Components())
+        Unregister(*child);
+    if (auto it = byName_.find(component.Name()); it != byName_.end() && it->second == &component)
+        byName_.erase(it);
+}
+
 TComponent* TForm::FindComponent(std::string_view name) const {
     if (name == Name())
         return const_cast<TForm*>(this);
@@ -46,12 +53,32 @@ void TForm::BringToFront() {
 }
 
 bool TForm::Close() {
+    if (modal_)
+        return EndModal(mrCancel);
     if (closed_)
         return true;
     if (OnCloseQuery && !OnCloseQuery())
         return false;
     closed_ = true;
     Notify(Prop::Closed);
+    return true;
+}
+
+void TForm::BeginModal() {
+    modal_ = true;
+    modalResult_ = mrNone;
+}
+
+bool TForm::EndModal(TModalResult result) {
+    if (!modal_)
+        return false;
+    modalResult_ = result;
+    if (OnCloseQuery && !OnCloseQuery()) {
+        modalResult_ = mrNone;
+        return false;
+    }
+    modal_ = false;
+    Fire(OnClose);
     return true;
 }
 

@@ -14,6 +14,9 @@ namespace km::ui {
 
 enum class TWindowState { Normal, Minimized };
 
+// The result with which a modal form closed; mrNone while it is open.
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5 };
+
 // The class name of a component type, for messages.
 template <class T>
 std::string_view TypeName() {
@@ -64,8 +67,20 @@ public:
 
     // Asks OnCloseQuery; when it agrees, the form is closed and the peer destroys the window. Returns
     // whether it closed.
+    // A modal form is not closed but ends its modal run with mrCancel.
     bool Close();
     bool Closed() const { return closed_; }
+
+    // Modal runs (the host shows the form and pumps messages until the run ends). A dialog form has a
+    // fixed frame and belongs to the main window.
+    bool Dialog() const { return dialog_; }
+    void SetDialog(bool dialog) { dialog_ = dialog; }
+    bool Modal() const { return modal_; }
+    TModalResult ModalResult() const { return modalResult_; }
+    void BeginModal();
+    // Ends the modal run with `result` unless OnCloseQuery refuses (it can read ModalResult() to see
+    // the result asked for); then runs OnClose. Returns whether the run ended.
+    bool EndModal(TModalResult result);
 
     // Size of the client area in logical pixels, as the last layout saw it.
     int ClientWidth() const { return BoundsRect().Width; }
@@ -82,6 +97,8 @@ public:
     std::function<bool()> OnCloseQuery;
     // The window is being destroyed (after a close).
     TNotifyEvent OnDestroy;
+    // A modal run ended (with either result), before the host's modal call returns.
+    TNotifyEvent OnClose;
 
     // Peer side.
     void AttachPeer(IFormPeer* peer) { peer_ = peer; }
@@ -98,6 +115,8 @@ public:
 private:
     friend class TComponent;
     void Register(TComponent& component);
+    // Forgets the names of a component and everything it owns.
+    void Unregister(const TComponent& component);
 
     std::string className_;
     std::map<std::string, TComponent*, std::less<>> byName_;
@@ -105,6 +124,9 @@ private:
     ITimers* timers_ = nullptr;
     TWindowState windowState_ = TWindowState::Normal;
     bool closed_ = false;
+    bool dialog_ = false;
+    bool modal_ = false;
+    TModalResult modalResult_ = mrNone;
 };
 
 } // namespace km::ui

@@ -1,5 +1,7 @@
 #include "ui/toolkit/StdControls.h"
 
+#include "ui/toolkit/Form.h"
+
 #include "ui/toolkit/NonVisual.h"
 
 namespace km::ui {
@@ -13,6 +15,8 @@ void TButton::UserClick() {
         action_->Execute();
     else
         Fire(OnClick);
+    if (modalResult_ != 0 && Form() != nullptr)
+        Form()->EndModal(static_cast<TModalResult>(modalResult_));
 }
 
 void TCheckBox::SetChecked(bool checked) {

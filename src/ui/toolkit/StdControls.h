@@ -28,10 +28,21 @@ public:
 
     TAction* Action() const { return action_; }
     void SetAction(TAction* action);
+    // A click ends the form's modal run with this result (after OnClick); mrNone: it does not.
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+    // Enter clicks the default button and Esc the cancel button of a dialog.
+    bool Default() const { return default_; }
+    void SetDefault(bool isDefault) { default_ = isDefault; }
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool isCancel) { cancel_ = isCancel; }
     void UserClick() override;
 
 private:
     TAction* action_ = nullptr;
+    int modalResult_ = 0;
+    bool default_ = false;
+    bool cancel_ = false;
 };
 
 class TCheckBox : public TControl {
@@ -179,9 +190,13 @@ public:
     // A raised border.
     bool Bevel() const { return bevel_; }
     void SetBevel(bool bevel);
+    // A vertical scroll bar appears when the children reach below the panel's bottom edge.
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool autoScroll) { autoScroll_ = autoScroll; }
 
 private:
     bool bevel_ = false;
+    bool autoScroll_ = false;
 };
 
 // A framed container with its caption in the frame; children are placed inside the frame.

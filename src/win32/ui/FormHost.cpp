@@ -1,6 +1,8 @@
 // The form window's life and the routing of native notifications back to the components.
 #include "win32/ui/FormHost.h"
 
+#include <functional>
+
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -39,6 +41,23 @@ void InitializeOnce(WNDPROC containerProc) {
     (void)done;
 }
 
+void ForEachButton(TControl& parent, const std::function<void(TButton&)>& visit) {
+    for (TControl* child : parent.Controls()) {
+        if (auto* button = dynamic_cast<TButton*>(child))
+            visit(*button);
+        ForEachButton(*child, visit);
+    }
+}
+
+void ForEachToolBar(TControl& parent, const std::function<void(TToolBar&)>& visit) {
+    for (TControl* child : parent.Controls()) {
+        if (auto* bar = dynamic_cast<TToolBar*>(child))
+            visit(*bar);
+        else
+            ForEachToolBar(*child, visit);
+    }
+}
+
 } // namespace
 
 HICON detail::ApplicationIcon() {
@@ -46,7 +65,7 @@ HICON detail::ApplicationIcon() {
     return icon != nullptr ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
-FormHost::FormHost(TForm& form) : form_(form) {
+FormHost::FormHost(TForm& form, HWND owner) : form_(form), owner_(owner) {
     InitializeOnce(&FormHost::ContainerProc);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     CreateFormWindow();
@@ -156,6 +175,9 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
     case kDestroyMessage:
         DestroyWindow(hwnd_);
         return true;
+    case kMnemonicMessage:
+        result = ClickMnemonic(static_cast<wchar_t>(wparam)) ? TRUE : FALSE;
+        return true;
     case WM_DESTROY:
         timers_.StopAll();
         if (tray_ != nullptr && trayAdded_) {
@@ -202,6 +224,8 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
         return true;
     }
     case WM_GETMINMAXINFO: {
+        if (form_.Dialog())
+            return false;
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
         info->ptMinTrackSize = {Scale(480), Scale(360)};
         return true;
@@ -263,6 +287,14 @@ bool FormHost::HandleContainerMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
         if (TControl* control = ControlOf(hwnd))
             control->UserClick();
         return true;
+    case WM_VSCROLL:
+        Scroll(hwnd, LOWORD(wparam), 0);
+        return true;
+    case WM_MOUSEWHEEL:
+        if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_VSCROLL) == 0)
+            return false;
+        Scroll(hwnd, -1, GET_WHEEL_DELTA_WPARAM(wparam));
+        return true;
     default:
         return false;
     }
@@ -271,9 +303,10 @@ bool FormHost::HandleContainerMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 bool FormHost::HandleControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     switch (msg) {
     case WM_COMMAND:
-        // Menus and accelerators (no control) are not ours; Enter and Esc of the dialog keys arrive so.
+        // Without a control: Enter (IDOK) and Esc (IDCANCEL) of the dialog keys; menus are not ours.
+        // Our controls' ids start far above those two.
         if (lparam == 0)
-            return false;
+            return ClickDialogButton(LOWORD(wparam));
         HandleCommand(reinterpret_cast<HWND>(lparam), LOWORD(wparam), HIWORD(wparam));
         result = 0;
         return true;
@@ -349,6 +382,46 @@ void FormHost::HandleCommand(HWND hwnd, WORD id, WORD code) {
     default:
         break;
     }
+}
+
+bool FormHost::ClickMnemonic(wchar_t key) {
+    const wchar_t lower = static_cast<wchar_t>(
+        reinterpret_cast<UINT_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(key)))));
+    TToolButton* target = nullptr;
+    ForEachToolBar(form_, [&](TToolBar& bar) {
+        if (!bar.Showing())
+            return;
+        for (TToolButton* button : bar.Buttons()) {
+            const std::wstring caption = Widen(button->Caption());
+            const auto amp = caption.find(L'&');
+            if (target != nullptr || button->Separator() || !button->Enabled() || amp == std::wstring::npos ||
+                amp + 1 >= caption.size())
+                continue;
+            const wchar_t mnemonic = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+                CharLowerW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[amp + 1])))));
+            if (mnemonic == lower)
+                target = button;
+        }
+    });
+    if (target == nullptr)
+        return false;
+    target->UserClick();
+    return true;
+}
+
+bool FormHost::ClickDialogButton(WORD id) {
+    if (!form_.Dialog() || (id != IDOK && id != IDCANCEL))
+        return false;
+    TButton* target = nullptr;
+    ForEachButton(form_, [&](TButton& button) {
+        if (target == nullptr && button.Enabled() && (id == IDOK ? button.Default() : button.Cancel()))
+            target = &button;
+    });
+    if (target != nullptr)
+        target->UserClick();
+    else if (id == IDCANCEL)
+        form_.UserClose();
+    return true;
 }
 
 bool FormHost::HandleNotify(NMHDR& header, LRESULT& result) {

@@ -21,7 +21,8 @@ public:
 
     // Registers the window class named after the form's class name, creates the window (hidden until the
     // form is made visible) and every control, and gives the form this window's timers.
-    explicit FormHost(km::ui::TForm& form);
+    // A dialog form (TForm::Dialog) gets a fixed frame and belongs to `owner`.
+    explicit FormHost(km::ui::TForm& form, HWND owner = nullptr);
     ~FormHost() override;
     FormHost(const FormHost&) = delete;
     FormHost& operator=(const FormHost&) = delete;
@@ -44,6 +45,7 @@ private:
         HWND Hwnd = nullptr;
         km::ui::TControl* Control = nullptr;
         RECT Applied{};
+        int ScrollY = 0; // scrolled panels: how far the children are moved up, in pixels
     };
 
     // IFormPeer
@@ -80,6 +82,13 @@ private:
     void MirrorToolButton(km::ui::TToolButton& button);
     void MirrorTrayIcon(km::ui::TTrayIcon& tray, bool balloon);
     void MirrorAll(km::ui::TControl& control);
+    // Controls added or freed after the window was made.
+    void AddNative(km::ui::TControl& parent, int index);
+    void FreeNatives(km::ui::TControl& parent);
+    // Enter and Esc of a dialog: its default and cancel buttons.
+    bool ClickDialogButton(WORD id);
+    // Alt+letter of a tool button's caption ("&New"); true when one was clicked.
+    bool ClickMnemonic(wchar_t key);
     static bool IsContainerKind(const km::ui::TControl& control);
 
     // Painting and layout (HostPaint.cpp).
@@ -87,6 +96,9 @@ private:
     void PlaceChildren(km::ui::TControl& parent);
     void UpdatePagePadding();
     void SizeAutoColumns(km::ui::TControl& control, HWND hwnd);
+    // Scroll bar of a panel with AutoScroll, for the extent of its children.
+    void UpdateScrollBar(km::ui::TControl& panel, Native& native);
+    void Scroll(HWND hwnd, int code, int wheelDelta);
     int Scale(int logical) const { return MulDiv(logical, static_cast<int>(dpi_), 96); }
     int Unscale(int pixels) const { return MulDiv(pixels, 96, static_cast<int>(dpi_)); }
     HFONT FontFor(const km::ui::TFont& font);
@@ -98,6 +110,7 @@ private:
     km::ui::TControl* ControlOf(HWND hwnd) const;
 
     km::ui::TForm& form_;
+    HWND owner_ = nullptr;
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
     WindowTimers timers_;

@@ -29,7 +29,8 @@ NativeClass ClassOf(const TControl& control) {
     case ComponentKind::Label:
         return {L"STATIC", SS_LEFT | SS_NOTIFY, 0};
     case ComponentKind::Button:
-        return {L"BUTTON", BS_PUSHBUTTON | tab, 0};
+        return {L"BUTTON",
+                (static_cast<const TButton&>(control).Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | tab, 0};
     case ComponentKind::CheckBox:
         return {L"BUTTON", BS_CHECKBOX | tab, 0};
     case ComponentKind::RadioButton:
@@ -67,7 +68,11 @@ NativeClass ClassOf(const TControl& control) {
                 TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NOPARENTALIGN | CCS_NORESIZE |
                     CCS_NODIVIDER,
                 0};
-    default: // panels, group boxes, tab sheets
+    case ComponentKind::Panel:
+        return {kContainerClass,
+                WS_CLIPCHILDREN | (static_cast<const TPanel&>(control).AutoScroll() ? WS_VSCROLL : 0u),
+                WS_EX_CONTROLPARENT};
+    default: // group boxes, tab sheets
         return {kContainerClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
     }
 }
@@ -99,11 +104,22 @@ void FormHost::CreateFormWindow() {
     const int height = Scale(bounds.Height > 0 ? bounds.Height : 480);
     RECT work{0, 0, width, height};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int left = work.left + std::max(0L, (work.right - work.left - width) / 2);
-    const int top = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
-    CreateWindowExW(WS_EX_CONTROLPARENT, className.c_str(), Widen(form_.Caption()).c_str(),
-                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr,
-                    instance, this);
+    // A dialog's size is that of its client area; it is centred like the main window.
+    const DWORD style = form_.Dialog() ? WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN
+                                       : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | (form_.Dialog() ? WS_EX_DLGMODALFRAME : 0);
+    int frameWidth = width;
+    int frameHeight = height;
+    if (form_.Dialog()) {
+        RECT frame{0, 0, width, height};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+        frameWidth = frame.right - frame.left;
+        frameHeight = frame.bottom - frame.top;
+    }
+    const int left = work.left + std::max(0L, (work.right - work.left - frameWidth) / 2);
+    const int top = work.top + std::max(0L, (work.bottom - work.top - frameHeight) / 2);
+    CreateWindowExW(exStyle, className.c_str(), Widen(form_.Caption()).c_str(), style, left, top, frameWidth,
+                    frameHeight, owner_, nullptr, instance, this);
     if (hwnd_ == nullptr)
         throw Error("Cannot create the window " + form_.ClassName());
     const UINT windowDpi = GetDpiForWindow(hwnd_);

@@ -7,6 +7,9 @@ namespace km::win32::ui::detail {
 // Private messages of the form window are far from the program's own numbers (WM_USER range).
 // Destroying the window is posted, so that a handler that closed the form returns first.
 constexpr UINT kDestroyMessage = WM_APP + 0x102;
+// Alt+letter that no control took: the form looks for a tool button whose caption has that mnemonic
+// (wParam the character); the answer is TRUE when one was clicked.
+constexpr UINT kMnemonicMessage = WM_APP + 0x103;
 
 constexpr wchar_t kContainerClass[] = L"KeymeshContainer";
 

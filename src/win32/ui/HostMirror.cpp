@@ -73,6 +73,15 @@ DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given
 } // namespace
 
 void FormHost::Mirror(TComponent& component, const Change& change) {
+    if (change.What == Prop::ChildAdded || change.What == Prop::ChildrenFreeing) {
+        if (auto* parent = dynamic_cast<TControl*>(&component)) {
+            if (change.What == Prop::ChildAdded)
+                AddNative(*parent, change.Index);
+            else
+                FreeNatives(*parent);
+        }
+        return;
+    }
     if (&component == &form_) {
         MirrorForm(change);
         return;
@@ -192,6 +201,32 @@ void FormHost::Mirror(TComponent& component, const Change& change) {
     // The rendered document's plain text is the model's text.
     if (reportRtfText)
         static_cast<TRichEdit&>(control).UserSetText(WindowText(hwnd));
+}
+
+void FormHost::AddNative(TControl& parent, int index) {
+    HWND parentHwnd = &parent == &form_ ? hwnd_ : WindowOf(parent);
+    if (parentHwnd == nullptr || index < 0 || index >= static_cast<int>(parent.Controls().size()) ||
+        parent.Kind() == ComponentKind::ToolBar)
+        return;
+    TControl& child = *parent.Controls()[static_cast<std::size_t>(index)];
+    HWND hwnd = CreateNative(child, parentHwnd);
+    CreateChildren(child, hwnd);
+    Layout();
+}
+
+void FormHost::FreeNatives(TControl& parent) {
+    // The model still holds the children: find their windows through them.
+    for (TControl* child : parent.Controls()) {
+        FreeNatives(*child);
+        auto it = natives_.find(child);
+        if (it == natives_.end())
+            continue;
+        byHwnd_.erase(it->second.Hwnd);
+        DestroyWindow(it->second.Hwnd);
+        natives_.erase(it);
+    }
+    if (auto it = natives_.find(&parent); it != natives_.end())
+        it->second.ScrollY = 0;
 }
 
 bool FormHost::IsContainerKind(const TControl& control) {

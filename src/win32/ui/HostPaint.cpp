@@ -1,5 +1,7 @@
 // Layout in monitor pixels, fonts, and what the host draws itself.
 #include <windows.h>
+
+#include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -46,12 +48,18 @@ void FormHost::Layout() {
 void FormHost::PlaceChildren(TControl& parent) {
     if (parent.Kind() == ComponentKind::ToolBar)
         return;
+    int scrollY = 0;
+    if (auto own = natives_.find(&parent); own != natives_.end() && parent.Kind() == ComponentKind::Panel &&
+                                           static_cast<TPanel&>(parent).AutoScroll()) {
+        UpdateScrollBar(parent, own->second);
+        scrollY = own->second.ScrollY;
+    }
     for (TControl* child : parent.Controls()) {
         auto it = natives_.find(child);
         if (it == natives_.end())
             continue;
         const TRect& r = child->BoundsRect();
-        RECT target{Scale(r.Left), Scale(r.Top), Scale(r.Right()), Scale(r.Bottom())};
+        RECT target{Scale(r.Left), Scale(r.Top) - scrollY, Scale(r.Right()), Scale(r.Bottom()) - scrollY};
         if (child->Kind() == ComponentKind::ComboBox)
             target.bottom += Scale(kDropDownHeight);
         if (!SameRect(target, it->second.Applied)) {
@@ -62,6 +70,69 @@ void FormHost::PlaceChildren(TControl& parent) {
         }
         PlaceChildren(*child);
     }
+}
+
+void FormHost::UpdateScrollBar(TControl& panel, Native& native) {
+    int extent = 0;
+    for (TControl* child : panel.Controls())
+        extent = std::max(extent, Scale(child->BoundsRect().Bottom() + 5));
+    RECT client{};
+    GetClientRect(native.Hwnd, &client);
+    const int page = client.bottom - client.top;
+    native.ScrollY = std::clamp(native.ScrollY, 0, std::max(0, extent - page));
+    SCROLLINFO info{sizeof(info),
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, extent - 1),
+                    static_cast<UINT>(std::max(0, page)),
+                    native.ScrollY,
+                    0};
+    SetScrollInfo(native.Hwnd, SB_VERT, &info, TRUE);
+}
+
+void FormHost::Scroll(HWND hwnd, int code, int wheelDelta) {
+    TControl* panel = ControlOf(hwnd);
+    auto it = panel ? natives_.find(panel) : natives_.end();
+    if (it == natives_.end())
+        return;
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, SB_VERT, &info);
+    const int line = Scale(25);
+    int y = it->second.ScrollY;
+    switch (code) {
+    case SB_LINEUP:
+        y -= line;
+        break;
+    case SB_LINEDOWN:
+        y += line;
+        break;
+    case SB_PAGEUP:
+        y -= static_cast<int>(info.nPage);
+        break;
+    case SB_PAGEDOWN:
+        y += static_cast<int>(info.nPage);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        y = info.nTrackPos;
+        break;
+    case SB_TOP:
+        y = 0;
+        break;
+    case SB_BOTTOM:
+        y = info.nMax;
+        break;
+    case -1: // wheel: three rows a notch
+        y -= wheelDelta * 3 * line / WHEEL_DELTA;
+        break;
+    default:
+        return;
+    }
+    if (y == it->second.ScrollY)
+        return;
+    it->second.ScrollY = y;
+    PlaceChildren(*panel);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 // The tabs' room comes from the native tab control, for the current font and monitor.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "win32/ui/HostDefs.h"
 #include "win32/ui/WideText.h"
 
 namespace km::win32::ui {
@@ -24,9 +25,15 @@ void StandardErrorBox(const std::string& text) {
 bool IsNavigationMessage(MSG& msg) {
     if (msg.hwnd == nullptr || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST)
         return false;
-    for (HWND dialog : dialogWindows)
-        if ((msg.hwnd == dialog || IsChild(dialog, msg.hwnd)) && IsDialogMessageW(dialog, &msg))
+    for (HWND dialog : dialogWindows) {
+        if (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd))
+            continue;
+        // Tool buttons are no windows, so the dialog keys never find their mnemonics.
+        if (msg.message == WM_SYSCHAR && SendMessageW(dialog, detail::kMnemonicMessage, msg.wParam, 0) != 0)
             return true;
+        if (IsDialogMessageW(dialog, &msg))
+            return true;
+    }
     return false;
 }
 
@@ -75,6 +82,25 @@ int RunMessageLoop() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+bool RunModalLoop(const std::function<bool()>& done) {
+    MSG msg{};
+    while (!done()) {
+        ShowPendingErrors();
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (got == -1)
+            return false;
+        if (IsNavigationMessage(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
 }
 
 void SetApplicationTitle(const std::string& title) {

@@ -36,6 +36,10 @@ bool Guarded(Body&& body) noexcept {
     return false;
 }
 
+// Runs the program's messages, as RunMessageLoop does, until `done` holds (checked before each message).
+// False when the program is quitting meanwhile: WM_QUIT is posted again for the outer loop.
+bool RunModalLoop(const std::function<bool()>& done);
+
 // The text that the task bar shows for the minimized main window, and the title of error boxes.
 void SetApplicationTitle(const std::string& title);
 const std::string& ApplicationTitle();

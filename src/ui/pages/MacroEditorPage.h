@@ -1,0 +1,85 @@
+#pragma once
+// The Macros page: the macro list and the editor of the selected macro. Every edit is written straight
+// into the macro record; there is no apply step.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/toolkit/Form.h"
+
+namespace km {
+
+struct Platform;
+class TInputDispatcher;
+class TKeyboardMacro;
+class TMacroList;
+class IScriptControl;
+class TTexts;
+
+class TMacroEditorPage {
+public:
+    static constexpr const char* NoName = "(no name)";
+    static constexpr const char* NewMacroName = "New Macro";
+    static constexpr const char* CommandFilter = "Applications|*.exe|All files|*.*";
+
+    TMacroEditorPage(ui::TForm& view, TMacroList& macros, TInputDispatcher& input, const TTexts& texts,
+                     Platform& ports);
+    TMacroEditorPage(const TMacroEditorPage&) = delete;
+    TMacroEditorPage& operator=(const TMacroEditorPage&) = delete;
+
+    // Whether the simulator link can be used (its controls are enabled only then).
+    std::function<bool()> SimulatorAvailable;
+    // The running script control that new macros get.
+    IScriptControl* ScriptControl = nullptr;
+    // Runs at the end of every ShowMacro: the script workflow shows the compile states there.
+    std::function<void(TKeyboardMacro* selected)> OnShowMacro;
+
+    // Sets the handlers of the page's controls.
+    void Bind();
+
+    // The record of the selected MacrosLB entry; null when nothing is selected.
+    TKeyboardMacro* SelectedMacro() const;
+    // Selects the entry of `macro` (null: none) without running any handler.
+    void Select(const TKeyboardMacro* macro);
+    // Appends an entry for a macro that the list already holds.
+    void AddEntry(TKeyboardMacro& macro);
+    // Refreshes the whole editor from the selected macro. Filling the controls runs none of their edit
+    // handlers: setting the parameter text would otherwise restart the macro's parameter rotation.
+    void ShowMacro();
+
+    void MacrosLBClick() { ShowMacro(); }
+    void NameEditChange();
+    void KeyboardRBClick();
+    void PageControl2Change();
+    void SequenceEditChange();
+    void SimconnectCBChange();
+    void SCTextChBClick();
+    void SCParamsEditChange();
+    void CommandEditChange();
+    void FileOpenButtonClick();
+    void NewMacroActionExecute();
+    void DeleteMacroActionExecute();
+
+private:
+    // The selected macro, unless the editor is being filled from it.
+    TKeyboardMacro* Edited() const { return filling_ ? nullptr : SelectedMacro(); }
+    void ShowTrigger(const TKeyboardMacro& m);
+    void Clear();
+
+    ui::TForm& view_;
+    TMacroList& macros_;
+    TInputDispatcher& input_;
+    const TTexts& texts_;
+    Platform& ports_;
+    bool filling_ = false;
+};
+
+// The trigger as the editor shows it: "65  (a)", "Button 3 down", "Left button up", "Wheel down", ...
+// The key's characters come from the current keyboard state; none when it cannot be read.
+std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts, Platform& ports);
+
+// The command for a program chosen in the file dialog: a path with a blank is put in double quotes,
+// so that the whole path is the program and the user can add parameters after the closing quote.
+std::string QuotedProgram(const std::string& fileName);
+
+} // namespace km

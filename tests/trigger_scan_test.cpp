@@ -1,0 +1,296 @@
+// Scan and Find in the main window: capture through the hook question or a game button, the trigger
+// dialogs, the already-used warning and its three answers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/MainWindow.h"
+#include "fakes/FakeModalHost.h"
+#include "fakes/FakePlatform.h"
+#include "model/GameDeviceRecord.h"
+#include "ui/MainWindowLayout.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/pages/MacroEditorPage.h"
+#include "ui/pages/TriggerScan.h"
+#include "ui/toolkit/Toolkit.h"
+
+namespace km {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr DeviceHandle Kbd1 = 0x11, Kbd2 = 0x12, Mouse1 = 0x21;
+
+class WindowScanTest : public ::testing::Test {
+protected:
+    WindowScanTest() {
+        ui::BuildMainForm(view);
+        view.AttachTimers(&p.Timers);
+        p.RawInput.Devices = std::vector<RawDeviceEntry>{
+            {Kbd1, RimTypeKeyboard, "K1"}, {Kbd2, RimTypeKeyboard, "K2"}, {Mouse1, RimTypeMouse, "M1"}};
+        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{}, &modal);
+        form->FormCreate(0x500);
+        form->Scan->AskAlreadyUsed = [this](const std::string& text) {
+            asked.push_back(text);
+            return answer;
+        };
+    }
+
+    TKeyboardMacro& New(const std::string& name) {
+        view.Get<ui::TAction>("NewMacroAction").Execute();
+        view.Get<ui::TEdit>("NameEdit").UserSetText(name);
+        return *form->MacroEditor->SelectedMacro();
+    }
+    void Choose(TKeyboardMacro& m) {
+        auto& list = view.Get<ui::TListBox>("MacrosLB");
+        list.UserSelect(list.Items().IndexOfObject(&m));
+    }
+    // The input reaches Raw Input and then the hook question, as a real key or button does.
+    void Perform(DeviceHandle device, std::uint32_t msg, std::uint16_t code, std::uint16_t buttonFlags = 0,
+                 std::uint16_t buttonData = 0) {
+        RawInputData data;
+        data.Device = device;
+        if (device == Mouse1) {
+            data.Type = RimTypeMouse;
+            data.Mouse.ButtonFlags = buttonFlags;
+            data.Mouse.ButtonData = buttonData;
+        } else {
+            data.Type = RimTypeKeyboard;
+            data.Keyboard.VKey = code;
+            data.Keyboard.Message = msg;
+        }
+        form->Input->WmInputMessage(p.RawInput.Add(data), p.Clock.Tick);
+        form->Input->WmHookMessage(msg, device == Mouse1 ? 0 : code);
+        Pump();
+    }
+    // Hands the posted messages to the window, as its message loop does.
+    void Pump() {
+        while (!p.Queue.Messages.empty()) {
+            WindowMessage m = p.Queue.Messages.front();
+            p.Queue.Messages.erase(p.Queue.Messages.begin());
+            std::intptr_t result = 0;
+            form->HandleMessage(m.Msg, m.WParam, m.LParam, result);
+        }
+    }
+    void Scan() { view.Get<ui::TButton>("SetButton").UserClick(); }
+    bool Splash() { return view.Get<ui::TPanel>("SplashPanel").Visible(); }
+
+    fakes::FakePlatform p;
+    fakes::FakeModalHost modal;
+    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
+    std::unique_ptr<TKeymeshForm> form;
+    std::vector<std::string> asked;
+    int answer = ui::mrAbort;
+};
+
+TEST_F(WindowScanTest, AScannedKeyBecomesTheDownTriggerOfTheSelectedMacro) {
+    TKeyboardMacro& m = New("Gear");
+    Scan();
+    EXPECT_TRUE(Splash());
+    EXPECT_EQ(form->Input->ScanMode, 1);
+    Perform(Kbd2, msg::KeyUp, 'G'); // even a release gives a "down" trigger
+    EXPECT_FALSE(Splash());
+    EXPECT_EQ(m.Device, &form->Devices[1]);
+    EXPECT_EQ(m.DeviceName, "Kbd2");
+    EXPECT_EQ(m.KeyCode, 'G');
+    EXPECT_EQ(m.Direction, 0);
+    EXPECT_EQ(m.MouseEvent, MouseNone);
+    EXPECT_EQ(view.Get<ui::TEdit>("EditScanCode").Text(), "71  (g)");
+    EXPECT_EQ(view.Get<ui::TEdit>("EditKeyboardName").Text(), "Kbd2");
+    EXPECT_EQ(view.Get<ui::TEdit>("NameEdit").Font().Color, ui::clDefault);
+    EXPECT_EQ(form->Input->IgnoreList.size(), 1u) << "the release is withheld too";
+
+    // Scanning the macro's own key again is no conflict.
+    Scan();
+    Perform(Kbd2, msg::KeyDown, 'G');
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(WindowScanTest, AKeyThatAnotherMacroUsesAsksAndEachAnswerDoesWhatItSays) {
+    TKeyboardMacro& lights = New("Lights");
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    TKeyboardMacro& edited = New("Edited");
+    Scan();
+    Perform(Kbd2, msg::KeyDown, 'E');
+
+    // Abort: nothing changes.
+    answer = ui::mrAbort;
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "This key is already used for macro Lights.\r\n\r\n"
+                        "Press Ignore to use this key anyway and unlink macro Lights.\r\n"
+                        "Press Retry to scan different key.\r\nPress Abort to cancel scanning.");
+    EXPECT_EQ(edited.KeyCode, 'E');
+    EXPECT_FALSE(Splash());
+
+    // Retry: a new scan starts, and until it ends the edited macro keeps its own trigger.
+    answer = ui::mrRetry;
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    EXPECT_TRUE(Splash());
+    EXPECT_EQ(form->Input->ScanMode, 1);
+    EXPECT_EQ(edited.KeyCode, 'E');
+    EXPECT_EQ(edited.Device, &form->Devices[1]);
+    Perform(Kbd1, msg::KeyDown, 'R');
+    EXPECT_EQ(edited.KeyCode, 'R');
+    EXPECT_EQ(lights.KeyCode, 'L');
+
+    // Ignore: the trigger moves; the other macro keeps its direction and action.
+    answer = ui::mrIgnore;
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    EXPECT_EQ(edited.KeyCode, 'L');
+    EXPECT_EQ(edited.Device, &form->Devices[0]);
+    EXPECT_EQ(lights.Device, nullptr);
+    EXPECT_EQ(lights.DeviceName, "");
+    EXPECT_EQ(lights.KeyCode, -1);
+    EXPECT_EQ(lights.ButtonIndex, -1);
+    // Only the edited macro's release probe is left.
+    ASSERT_EQ(form->Input->IgnoreList.size(), 1u);
+    EXPECT_EQ(form->Input->IgnoreList[0]->KeyCode, 'L');
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST_F(WindowScanTest, WithoutASelectedMacroAScanAssignsNothing) {
+    TKeyboardMacro& m = New("Gear");
+    Scan();
+    view.Get<ui::TListBox>("MacrosLB").SetItemIndex(-1);
+    Perform(Kbd1, msg::KeyDown, 'G');
+    EXPECT_EQ(m.Device, nullptr);
+}
+
+TEST_F(WindowScanTest, AMouseScanOpensTheMouseDialogWhoseChoiceIsTaken) {
+    TKeyboardMacro& m = New("Click");
+    std::vector<std::string> seen;
+    modal.User = [&](ui::TForm& dialog) {
+        auto& mice = dialog.Get<ui::TComboBox>("MouseComboBox");
+        seen.push_back(mice.Items().Text() + (mice.Enabled() ? " enabled" : " disabled"));
+        for (const char* radio : {"RBWheelUp", "RBWheelDown", "RBLeftDown", "RBMiddleDown", "RBRightDown"})
+            if (dialog.Get<ui::TRadioButton>(radio).Checked())
+                seen.push_back(radio);
+        dialog.Get<ui::TRadioButton>("RBMiddleUp").UserClick();
+        dialog.Get<ui::TButton>("OKBtn").UserClick();
+    };
+    Scan();
+    Perform(Mouse1, msg::LButtonUp, 0, 2); // a left release preselects "left button down"
+    EXPECT_THAT(modal.Shown, ElementsAre("MouseForm"));
+    EXPECT_THAT(seen, ElementsAre("Mouse1 disabled", "RBLeftDown"));
+    EXPECT_THAT(p.Hook.DialogHandles, ElementsAre(0x7000 + 9u, 0u)) << "set for the dialog, then cleared";
+    EXPECT_EQ(m.Device, &form->Devices[2]);
+    EXPECT_EQ(m.MouseEvent, MouseMiddle);
+    EXPECT_EQ(m.Direction, 1);
+    EXPECT_EQ(m.KeyCode, -1);
+    EXPECT_EQ(view.Get<ui::TEdit>("EditScanCode").Text(), "Middle button up");
+
+    // The wheel preselects its own direction; Cancel keeps the trigger.
+    seen.clear();
+    modal.User = [&](ui::TForm& dialog) {
+        seen.push_back(dialog.Get<ui::TRadioButton>("RBWheelDown").Checked() ? "wheel down" : "?");
+        dialog.Get<ui::TButton>("CancelBtn").UserClick();
+    };
+    Scan();
+    Perform(Mouse1, msg::MouseWheel, 0, 0x400, static_cast<std::uint16_t>(-120));
+    EXPECT_THAT(seen, ElementsAre("wheel down"));
+    EXPECT_EQ(m.MouseEvent, MouseMiddle);
+    EXPECT_EQ(p.Hook.DialogHandles.back(), 0u);
+}
+
+TEST_F(WindowScanTest, AGameButtonScanOpensTheButtonDialogWithTheButtonPreset) {
+    auto* stick = form->Devices.Add(std::make_unique<THIDJoystick>("GAME-1", 0));
+    stick->Name = "Stick";
+    form->Scan->ButtonCountOf = [](const THIDKeyboard&) { return 12; };
+    TKeyboardMacro& m = New("Flaps");
+    std::vector<std::string> seen;
+    modal.User = [&](ui::TForm& dialog) {
+        auto& rows = dialog.Get<ui::TPanel>("ScrollBox1");
+        seen.push_back(std::to_string(rows.Controls().size()) + " controls");
+        seen.push_back(dialog.Get<ui::TLabel>("LabelButton11").Caption());
+        seen.push_back(dialog.Get<ui::TRadioButton>("Button2Down").Checked() ? "3rd down" : "?");
+        dialog.Get<ui::TRadioButton>("Button4Up").UserClick();
+        dialog.Get<ui::TButton>("OKBtn").UserClick();
+    };
+    Scan();
+    form->Input->GameButton(*stick, 2, true);
+    Pump();
+    EXPECT_THAT(seen, ElementsAre("36 controls", "Button 12", "3rd down"));
+    EXPECT_EQ(m.Device, stick);
+    EXPECT_EQ(m.DeviceName, "Stick");
+    EXPECT_EQ(m.ButtonIndex, 4);
+    EXPECT_EQ(m.Direction, 1);
+    EXPECT_EQ(m.KeyCode, -1);
+    EXPECT_EQ(view.Get<ui::TEdit>("EditScanCode").Text(), "Button 5 up");
+    auto& dialog = form->GameTriggerForm->View();
+    EXPECT_TRUE(dialog.Get<ui::TPanel>("ScrollBox1").Controls().empty()) << "rows are freed on close";
+    EXPECT_EQ(dialog.Find<ui::TLabel>("LabelButton0"), nullptr);
+
+    // Find with the same button selects the macro.
+    New("Other");
+    view.Get<ui::TAction>("FindAction").Execute();
+    form->Input->GameButton(*stick, 4, false);
+    Pump();
+    EXPECT_EQ(form->MacroEditor->SelectedMacro(), &m);
+}
+
+TEST_F(WindowScanTest, FindSelectsTheMacroOfThePerformedTriggerOrNothing) {
+    TKeyboardMacro& gear = New("Gear");
+    Scan();
+    Perform(Kbd2, msg::KeyDown, 'G');
+    TKeyboardMacro& other = New("Other");
+    view.Get<ui::TAction>("FindAction").Execute();
+    EXPECT_TRUE(Splash());
+    Perform(Kbd1, msg::KeyDown, 'G'); // the same key on another keyboard
+    EXPECT_EQ(form->MacroEditor->SelectedMacro(), &other);
+
+    view.Get<ui::TAction>("FindAction").Execute();
+    Perform(Kbd2, msg::KeyDown, 'G');
+    EXPECT_EQ(form->MacroEditor->SelectedMacro(), &gear);
+    EXPECT_EQ(view.Get<ui::TEdit>("NameEdit").Text(), "Gear");
+}
+
+} // namespace
+} // namespace km
+
+namespace km {
+namespace {
+
+TEST(TriggerDialogs, OkNeedsADeviceAndCancelIsAlwaysAllowed) {
+    fakes::FakeDialogs dialogs;
+    TGameTriggerForm game(dialogs);
+    auto& view = game.View();
+    view.BeginModal();
+    view.Get<ui::TButton>("OKBtn").UserClick();
+    EXPECT_TRUE(view.Modal());
+    EXPECT_THAT(dialogs.Errors, ElementsAre("Select game device or cancel dialog."));
+    view.Get<ui::TButton>("CancelBtn").UserClick();
+    EXPECT_FALSE(view.Modal());
+    EXPECT_EQ(view.ModalResult(), ui::mrCancel);
+}
+
+TEST(TriggerDialogs, GameRowsUseTheLanguageWordsAndAChoiceBeyondTheButtonsIsDropped) {
+    fakes::FakeDialogs dialogs;
+    TGameTriggerForm game(dialogs);
+    game.DownText = "runter";
+    game.UpText = "hoch";
+    TKeyboardMacro scanned;
+    scanned.ButtonIndex = 1;
+    scanned.Direction = 1;
+    game.LoadMacro(scanned, "Stick", 3);
+    EXPECT_EQ(game.View().Get<ui::TRadioButton>("Button0Down").Caption(), "runter");
+    EXPECT_TRUE(game.View().Get<ui::TRadioButton>("Button1Up").Checked());
+    game.View().BeginModal();
+    game.View().Get<ui::TButton>("OKBtn").UserClick();
+    EXPECT_EQ(game.ChosenButton, 1);
+    EXPECT_TRUE(game.ChosenUp);
+
+    TKeyboardMacro target;
+    target.ButtonIndex = 7;
+    game.StoreMacro(target, 1); // a device of one button: index 1 does not exist
+    EXPECT_EQ(target.ButtonIndex, 7);
+    game.StoreMacro(target, 2);
+    EXPECT_EQ(target.ButtonIndex, 1);
+    EXPECT_EQ(target.Direction, 1);
+}
+
+} // namespace
+} // namespace km
