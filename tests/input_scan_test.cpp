@@ -87,12 +87,14 @@ TEST_F(ScanTest, InputOfAnUnlistedDeviceLeavesTheScanRunning) {
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
     Input(KeyData(KbdB, 'J', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag))); // Keymesh's own key
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'J'), 0);
+    PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
     EXPECT_EQ(d.ScanMode, 1);
     EXPECT_EQ(area.SplashHidden, 0);
 
     Key(KbdA, 'L', msg::KeyDown); // the next listed device's input ends it
     d.WmHookMessage(msg::KeyDown, 'L');
+    PumpInputMessages();
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
     EXPECT_EQ(p.Queue.Messages[0].WParam, 0u);
     EXPECT_EQ(d.ScannedEvent.Code, 'L');
