@@ -169,6 +169,7 @@ void TMacroEditorPage::NameEditChange() {
     if (!m)
         return;
     m->Name = view_.Get<ui::TEdit>("NameEdit").Text();
+    input_.MacrosChanged(); // the input thread logs a firing by the name it holds
     auto& list = view_.Get<ui::TListBox>("MacrosLB");
     const int index = list.Items().IndexOfObject(m);
     if (index >= 0)
