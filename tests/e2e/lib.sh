@@ -362,3 +362,24 @@ e2e_start_typing_setup() {
     e2e_wait_active Keymesh
     e2e_focus KeyLog keylog.txt
 }
+
+# e2e_click_on CLASS TITLE TEXT [N]: clicks the N-th (from 1) control, tool button or tab with this text,
+# as a person does.
+e2e_click_on() {
+    local x y
+    read -r x y <<<"$(e2e_wintool where "$@")"
+    [ -n "$y" ] || e2e_fail "no control '$3' in the window '$2'"
+    xdotool mousemove --sync "$x" "$y" click 1 || e2e_fail "xdotool click failed"
+}
+
+# e2e_wait_macro_list LIST: waits until the main window's macro list shows LIST, the items joined by "|"
+# and the selected one preceded by "* " ("Gear|* Flaps").
+e2e_wait_macro_list() {
+    local deadline=$((SECONDS + E2E_TIMEOUT)) got
+    while :; do
+        got=$(e2e_wintool listbox TKeymeshForm Keymesh | paste -sd '|')
+        [ "$got" == "$1" ] && return 0
+        ((SECONDS < deadline)) || e2e_fail "macro list is '$got', not '$1'"
+        sleep 0.1
+    done
+}

@@ -7,13 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-# click_on CLASS TITLE TEXT [N]: clicks the N-th control or tool button with this text, as a person does.
-click_on() {
-    local where
-    where=$(e2e_wintool where "$@") || e2e_fail "no control '$3' in the window '$2'"
-    # shellcheck disable=SC2086 # "X Y"
-    xdotool mousemove --sync $where click 1 || e2e_fail "xdotool click failed"
-}
 # The texts of every control of the main window, one a line.
 window_texts() {
     e2e_wintool text TKeymeshForm Keymesh
@@ -23,15 +16,6 @@ wait_text() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until window_texts | grep -qxF -- "$1"; do
         ((SECONDS < deadline)) || { window_texts >&2; e2e_fail "the window does not show '$1'"; }
-        sleep 0.1
-    done
-}
-wait_list() {
-    local deadline=$((SECONDS + E2E_TIMEOUT)) got
-    while :; do
-        got=$(e2e_wintool listbox TKeymeshForm Keymesh | paste -sd '|')
-        [ "$got" == "$1" ] && return 0
-        ((SECONDS < deadline)) || e2e_fail "macro list is '$got', not '$1'"
         sleep 0.1
     done
 }
@@ -51,19 +35,19 @@ e2e_wait_window TKeymeshForm Keymesh
 e2e_wait_active Keymesh
 e2e_expect_equal "status bar" "SimConnect not available|Scripts compiled|SimConnect.dll NOT FOUND|keymesh.xml" \
     "$(e2e_wintool statusbar TKeymeshForm Keymesh | paste -sd '|')"
-wait_list ""
+e2e_wait_macro_list ""
 
 # --- New puts the focus in the name with the whole text selected: typing replaces it.
-click_on TKeymeshForm Keymesh New
-wait_list "* New Macro"
+e2e_click_on TKeymeshForm Keymesh New
+e2e_wait_macro_list "* New Macro"
 e2e_type Gear
-wait_list "* Gear"
-click_on TKeymeshForm Keymesh Scan
+e2e_wait_macro_list "* Gear"
+e2e_click_on TKeymeshForm Keymesh Scan
 wait_splash
 e2e_key g
 wait_text "71  (g)"
 wait_text "Kbd1"
-click_on TKeymeshForm Keymesh "send keyboard sequence"
+e2e_click_on TKeymeshForm Keymesh "send keyboard sequence"
 e2e_key Tab
 e2e_type xyz
 
@@ -75,41 +59,41 @@ e2e_expect_equal "typed a, g, b" "axyzb" "$(awk -v n="$k0" 'NR > n && $1 == "CHA
 
 # --- A second macro on the same key: the warning, and Ignore moves the trigger.
 focus_keymesh
-click_on TKeymeshForm Keymesh New
+e2e_click_on TKeymeshForm Keymesh New
 e2e_type Second
-click_on TKeymeshForm Keymesh Scan
+e2e_click_on TKeymeshForm Keymesh Scan
 wait_splash
 e2e_key g
 e2e_wait_window '*' Warning
 box=$(e2e_wintool text '*' Warning)
 grep -qF "This key is already used for macro Gear." <<<"$box" || e2e_fail "warning text: $box"
 for caption in Abort Retry Ignore; do grep -qxF "$caption" <<<"$box" || e2e_fail "no $caption button: $box"; done
-click_on '*' Warning Ignore
+e2e_click_on '*' Warning Ignore
 e2e_wait_window_gone '*' Warning
-wait_list "Gear|* Second"
+e2e_wait_macro_list "Gear|* Second"
 wait_text "71  (g)"
 
 # --- Find: select Gear with the keyboard, then Find and g select Second again.
-click_on TKeymeshForm Keymesh Find
+e2e_click_on TKeymeshForm Keymesh Find
 wait_splash
 e2e_key g
-wait_list "Gear|* Second"
+e2e_wait_macro_list "Gear|* Second"
 e2e_key Up
-wait_list "* Gear|Second"
-click_on TKeymeshForm Keymesh Find
+e2e_wait_macro_list "* Gear|Second"
+e2e_click_on TKeymeshForm Keymesh Find
 wait_splash
 e2e_key g
-wait_list "Gear|* Second"
+e2e_wait_macro_list "Gear|* Second"
 
 # --- A mouse scan: the right button opens the mouse dialog, where the left button's press is chosen.
-click_on TKeymeshForm Keymesh New
+e2e_click_on TKeymeshForm Keymesh New
 e2e_type Click
-click_on TKeymeshForm Keymesh Scan
+e2e_click_on TKeymeshForm Keymesh Scan
 wait_splash
 xdotool click 3
 e2e_wait_window TMouseForm "Mouse trigger"
-click_on TMouseForm "Mouse trigger" Down 2
-click_on TMouseForm "Mouse trigger" OK
+e2e_click_on TMouseForm "Mouse trigger" Down 2
+e2e_click_on TMouseForm "Mouse trigger" OK
 e2e_wait_state TMouseForm "Mouse trigger" hidden
 wait_text "Left button down"
 # Now the left button is a trigger and withheld everywhere, except on an open trigger dialog. The focus
@@ -118,14 +102,14 @@ e2e_key space
 wait_splash
 xdotool click 3
 e2e_wait_state TMouseForm "Mouse trigger" visible
-click_on TMouseForm "Mouse trigger" Up 2
-click_on TMouseForm "Mouse trigger" OK
+e2e_click_on TMouseForm "Mouse trigger" Up 2
+e2e_click_on TMouseForm "Mouse trigger" OK
 e2e_wait_state TMouseForm "Mouse trigger" hidden
 wait_text "Left button up"
-wait_list "Gear|Second|* Click"
+e2e_wait_macro_list "Gear|Second|* Click"
 # Delete with its Alt key, as the left button is still a trigger.
 e2e_key alt+d
-wait_list "Gear|Second"
+e2e_wait_macro_list "Gear|Second"
 
 e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "keymesh.exe ended with an error"

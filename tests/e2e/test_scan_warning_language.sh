@@ -4,23 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-# click_on CLASS TITLE TEXT [N]: clicks the control, tool button or tab with this text.
-click_on() {
-    local x y
-    read -r x y <<<"$(e2e_wintool where "$@")"
-    [ -n "$y" ] || e2e_fail "no control '$3' in the window '$2'"
-    xdotool mousemove --sync "$x" "$y" click 1 || e2e_fail "xdotool click failed"
-}
-wait_list() {
-    local deadline=$((SECONDS + E2E_TIMEOUT)) got
-    while :; do
-        got=$(e2e_wintool listbox TKeymeshForm Keymesh | paste -sd '|')
-        [ "$got" == "$1" ] && return 0
-        ((SECONDS < deadline)) || e2e_fail "macro list is '$got', not '$1'"
-        sleep 0.1
-    done
-}
-
 e2e_device_ids
 e2e_keymesh_config "<Language>Deutsch</Language>" "Gear|71|down|SEQ|x" "Flaps|72|down|SEQ|y"
 e2e_start keymesh keymesh.exe
@@ -28,12 +11,12 @@ e2e_wait_window TKeymeshForm Keymesh
 e2e_wintool ping TKeymeshForm Keymesh "$E2E_TIMEOUT" || e2e_fail "keymesh.exe does not answer"
 e2e_wait_active Keymesh
 
-click_on TKeymeshForm Keymesh Makros
+e2e_click_on TKeymeshForm Keymesh Makros
 read -r x y <<<"$(e2e_wintool childpoint TKeymeshForm Keymesh ListBox 0)"
 xdotool mousemove --sync "$x" "$y" click 1 || e2e_fail "xdotool click failed"
 e2e_key Home Down
-wait_list "Gear|* Flaps"
-click_on TKeymeshForm Keymesh Erfassen
+e2e_wait_macro_list "Gear|* Flaps"
+e2e_click_on TKeymeshForm Keymesh Erfassen
 sleep 0.5
 e2e_key g
 e2e_wait_window '*' Warnung
@@ -42,7 +25,7 @@ grep -qF "Gear" <<<"$box" || e2e_fail "the warning does not name the macro: $box
 for caption in Abbrechen Wiederholen Ignorieren; do
     grep -qxF "$caption" <<<"$box" || e2e_fail "no button $caption: $box"
 done
-click_on '*' Warnung Abbrechen
+e2e_click_on '*' Warnung Abbrechen
 e2e_wait_window_gone '*' Warnung
 
 e2e_close_window TKeymeshForm Keymesh
