@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include "win32/Win32InputThread.h"
 #include "win32/Win32Keyboard.h"
 
 #include "app/CommandLine.h"
@@ -66,9 +67,12 @@ int RunKeymesh() {
     km::Platform platform = ports.MakePlatform(keyboard, host.Timers());
     const auto handle = reinterpret_cast<km::WindowHandle>(host.Handle());
     ports.SetMainWindow(handle);
+    // Outlives the form, whose FormDestroy ends it.
+    km::win32::Win32InputThread inputThread(handle);
 
     km::win32::ui::ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
+    form.InputThread = &inputThread;
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         std::intptr_t answer = 0;

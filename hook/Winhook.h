@@ -6,4 +6,7 @@ extern "C" {
 __declspec(dllimport) BOOL WINAPI SetHook(HWND window, UINT questionMessage);
 __declspec(dllimport) BOOL WINAPI FreeHook();
 __declspec(dllimport) void WINAPI SetDialogHandle(HWND dialog);
+// The asked window's thread shows that it answers (after a question went unanswered, the hooks ask
+// again only once it has).
+__declspec(dllimport) void WINAPI KeepAlive();
 }

@@ -26,6 +26,7 @@ TEST_F(HookQuestionTest, KeyPressOnTheMacroKeyboardFiresOnceAndIsWithheldBothWay
                             "ext info:0",
                             "Received DLL asking message: WParam WM_KEYDOWN, LParam 0041",
                             "Fired macro Lights"));
+    PumpInputMessages();
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
     EXPECT_EQ(p.Queue.Messages[0].Msg, msg::FireMacro);
     EXPECT_THAT(d.PendingEvents, IsEmpty());
@@ -48,6 +49,7 @@ TEST_F(HookQuestionTest, TheSameKeyOnAnotherKeyboardPasses) {
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), 0);
     Key(KbdA, 'A', msg::KeyUp);
     EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'A'), 0);
+    PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
     EXPECT_THAT(d.PendingEvents, IsEmpty());
 }
@@ -84,6 +86,7 @@ TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueue) {
                             "End of processing WM_INPUT. Ignored 2 mouse empty messages.",
                             "Fired macro Gear"));
     // Only WM_INPUT left the queue; the rest stays in order, the fire message behind it.
+    PumpInputMessages();
     EXPECT_THAT(PostedNumbers(), ElementsAre(msg::SimConnect, msg::JoyButtonDown, msg::FireMacro));
     EXPECT_EQ(p.Queue.Messages.back().WParam, TInputDispatcher::FireParam(m));
     // Each taken WM_INPUT gets the system's default handling afterwards, which releases its data.
@@ -232,6 +235,7 @@ TEST_F(HookQuestionTest, KeymeshsOwnInjectedInputTriggersNothing) {
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'T'), 0);
     Key(KbdB, 'T', msg::KeyUp, static_cast<std::uint32_t>(InjectionTag));
     EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'T'), 0) << "nor does the probe withhold it";
+    PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
 }
 
@@ -270,9 +274,9 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
     Platform ports{p.Clock,    p.Debug,        p.Files,        queue,       p.Timers,  p.Desktop,
                    p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
                    p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
-    TInputDispatcher quiet(ports, globals, devices, macros, texts, [](TKeyboardMacro&) {});
+    TDebugLog quietLog{p.Debug, p.Clock, p.Files}; // off
+    TInputDispatcher quiet(ports, quietLog, devices, macros, texts, [](TKeyboardMacro&) {});
     quiet.TestArea = &area;
-    globals.DebugLines.reset();
     AddKeyMacro("Lights", KbdB, 'A', 0);
     AddMouseMacro("Click", MouseA, MouseLeft, 0);
     quiet.BuildIgnoreList();
@@ -285,9 +289,9 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
 
     {
         fakes::AllocationCounter sanity; // the counter sees what the log would cost
-        globals.StartDebug("");
+        quietLog.StartDebug("");
         quiet.WmHookMessage(msg::KeyDown, 'B');
-        globals.DebugLines.reset();
+        quietLog.FinishDebug();
         ASSERT_GT(sanity.Count(), 0u);
     }
     fakes::AllocationCounter counter;
@@ -302,7 +306,7 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'B'), 0); // the catch-up pass, finding nothing
     }
     EXPECT_EQ(counter.Count(), 0u);
-    EXPECT_EQ(queue.Posts, 6);
+    EXPECT_EQ(queue.Posts, 7); // six firings; the test area's one message waits, unhandled here
 }
 
 } // namespace

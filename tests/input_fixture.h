@@ -44,6 +44,7 @@ protected:
         AddDevice<THIDKeyboard>("Kbd2", KbdB);
         AddDevice<THIDMouse>("Mouse1", MouseA);
         d.TestArea = &area;
+        d.MacrosChanged(); // the question path learns the device list
     }
 
     template <class T>
@@ -114,6 +115,24 @@ protected:
         for (const auto& m : p.Queue.Messages)
             out.push_back(m.Msg);
         return out;
+    }
+    // Handles the question path's messages to the main thread (the test area, a scan's capture) in
+    // their order, as the message loop would; every other posted message stays.
+    void PumpInputMessages() {
+        std::vector<WindowMessage> taken;
+        for (auto it = p.Queue.Messages.begin(); it != p.Queue.Messages.end();) {
+            if (it->Msg == msg::InputShown || it->Msg == msg::InputScanned) {
+                taken.push_back(*it);
+                it = p.Queue.Messages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& m : taken)
+            if (m.Msg == msg::InputShown)
+                d.WmInputShownMessage();
+            else
+                d.WmInputScannedMessage(m.WParam);
     }
     // Handles the posted fire messages, as the message loop would.
     void PumpFireMessages() {

@@ -29,6 +29,8 @@ TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {
         Input(KeyData(KbdA, 'Z', msg::KeyDown)); // older: not shown
         Input(c.Data);
         d.ShowLastEvent();
+        PumpInputMessages();
+        PumpInputMessages();
         EXPECT_EQ(area.Event, c.Text);
         EXPECT_EQ(area.Device, c.Data.Device == KbdB ? "Kbd2" : "Mouse1");
     }
@@ -40,11 +42,13 @@ TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
     texts.SetValue("Up", "los");
     Input(MouseData(MouseA, 2));
     d.ShowLastEvent();
+    PumpInputMessages();
     EXPECT_EQ(area.Event, "Links knopf los");
 
     p.Keyboard.FailGetState = true;
     Input(KeyData(KbdB, 'A', msg::KeyDown));
     d.ShowLastEvent();
+    PumpInputMessages();
     EXPECT_EQ(area.Event, "65  ()");
 }
 
@@ -53,6 +57,7 @@ TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
     Input(KeyData(99, 'A', msg::KeyDown));
     Input(KeyData(KbdB, 'A', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag)));
     d.ShowLastEvent();
+    PumpInputMessages();
     EXPECT_EQ(area.Device, "before");
 }
 
@@ -65,6 +70,7 @@ TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDeviceRow) {
         d.ScanMode = mode;
         Key(KbdB, 'K', msg::KeyDown);
         EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
+        PumpInputMessages();
         ASSERT_EQ(p.Queue.Messages.size(), 1u);
         EXPECT_EQ(p.Queue.Messages[0].Msg, mode == 1 ? msg::Scanned : msg::FindMacro);
         EXPECT_EQ(p.Queue.Messages[0].WParam, 1u); // Kbd2's row
@@ -81,12 +87,14 @@ TEST_F(ScanTest, InputOfAnUnlistedDeviceLeavesTheScanRunning) {
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
     Input(KeyData(KbdB, 'J', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag))); // Keymesh's own key
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'J'), 0);
+    PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
     EXPECT_EQ(d.ScanMode, 1);
     EXPECT_EQ(area.SplashHidden, 0);
 
     Key(KbdA, 'L', msg::KeyDown); // the next listed device's input ends it
     d.WmHookMessage(msg::KeyDown, 'L');
+    PumpInputMessages();
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
     EXPECT_EQ(p.Queue.Messages[0].WParam, 0u);
     EXPECT_EQ(d.ScannedEvent.Code, 'L');
@@ -98,6 +106,7 @@ TEST_F(ScanTest, ScanningAKeyThatHasAMacroFiresItAsWell) {
     d.ScanMode = 1;
     Key(KbdB, 'A', msg::KeyDown);
     EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    PumpInputMessages();
     std::vector<std::uint32_t> posted;
     for (const auto& m : p.Queue.Messages)
         posted.push_back(m.Msg);

@@ -79,6 +79,9 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_INPUT:
         LogRawKey(lParam);
         break;
+    case WM_TIMER:
+        KeepAlive(); // as Keymesh's input thread: the hooks ask again after an unanswered question
+        return 0;
     case WM_CLOSE:
         Log("FREE %d\n", FreeHook() ? 1 : 0);
         DestroyWindow(window);
@@ -154,6 +157,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         Log("SETHOOK FAILED\n");
         return 3;
     }
+    SetTimer(host, 1, 50, nullptr);
     if (dialog)
         SetDialogHandle(MakeWindow(instance, L"KeymeshHookHostDialog", L"HookHostDialog", DialogProc,
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 520));

@@ -86,6 +86,14 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     FillSimEventList();
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
 
+    // Raw Input and the hook's questions go to the input thread's window, where there is one.
+    WindowHandle inputWindow = handle;
+    if (InputThread) {
+        Input->SetInputQueue(InputThread->Queue());
+        InputThread->Attach(*Input);
+        inputWindow = InputThread->Window();
+    }
+
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
     TGameControl& games = *GlobalsObject->GameControl;
     games.OnNewDevice = [this](std::unique_ptr<THIDJoystick> joystick) {
@@ -95,11 +103,11 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     games.AxisScript = axisScript_.get();
     games.Init(handle);
     DevicesPage->ShowRows();
-    RegisterRawInput(ports_.RawInput, handle);
+    RegisterRawInput(ports_.RawInput, inputWindow);
     LoadHelp();
     LoadConfiguration();
 
-    Input->InstallHook(handle);
+    Input->InstallHook(inputWindow);
     Input->BuildIgnoreList();
     ShowMacro();
 
@@ -139,6 +147,9 @@ void TKeymeshForm::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
+    // The hook is free already (FormCloseQuery); the input thread goes before anything it reads.
+    if (InputThread)
+        InputThread->Stop();
     // The dialogs' windows go before the dialogs.
     if (MouseTriggerForm)
         modal_->Release(MouseTriggerForm->View());
@@ -182,6 +193,12 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
         return true;
     case km::msg::FireMacro:
         Input->WmFireMessage(wparam);
+        return true;
+    case km::msg::InputShown:
+        Input->WmInputShownMessage();
+        return true;
+    case km::msg::InputScanned:
+        Input->WmInputScannedMessage(wparam);
         return true;
     case km::msg::Scanned:
         Scan->WmScannedMessage(wparam);

@@ -130,6 +130,9 @@ public:
     std::unique_ptr<TSettingsPage> SettingsPage;
     std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
     std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
+    // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
+    // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
+    IInputThread* InputThread = nullptr;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }

@@ -9,30 +9,38 @@
 namespace km {
 
 void TDebugLog::StartDebug(const std::string& categories) {
+    std::lock_guard lock(lines_);
     DebugCategories = categories.empty() ? DefaultCategories : categories;
     if (!DebugLines)
         DebugLines = std::make_unique<std::vector<std::string>>();
+    logging_.store(true, std::memory_order_release);
 }
 
 void TDebugLog::DebugLog(const std::string& message, std::string_view category) {
     if (!DebugEnabled(category))
         return;
-    output_.Write("KEYMESH:" + std::string(category) + ":" + message);
     // "%s (%d): %s": time of day, signed tick count, message; the category is not stored.
     const std::int32_t tick = static_cast<std::int32_t>(clock_.TickCount());
-    DebugLines->push_back(FormatTimeOfDay(clock_.Now(), true) + " (" + std::to_string(tick) +
-                          "): " + message);
-    if (DebugLines->size() > MaxDebugLines) {
-        // The log is bounded: it goes to its own file and logging stops for the rest of the run.
-        SaveDebugLines("debug_full.log");
-        DebugLines.reset();
-    }
+    std::string line = FormatTimeOfDay(clock_.Now(), true) + " (" + std::to_string(tick) + "): " + message;
+    std::lock_guard lock(lines_);
+    if (!DebugLines) // the other thread's line filled the log meanwhile
+        return;
+    output_.Write("KEYMESH:" + std::string(category) + ":" + message);
+    DebugLines->push_back(std::move(line));
+    // The log is bounded: it goes to its own file and logging stops for the rest of the run.
+    if (DebugLines->size() > MaxDebugLines)
+        Stop("debug_full.log");
 }
 
 void TDebugLog::FinishDebug() {
-    if (!DebugLines)
-        return;
-    SaveDebugLines("debug.log");
+    std::lock_guard lock(lines_);
+    if (DebugLines)
+        Stop("debug.log");
+}
+
+void TDebugLog::Stop(const char* fileName) {
+    logging_.store(false, std::memory_order_release);
+    SaveDebugLines(fileName);
     DebugLines.reset();
 }
 

@@ -2,8 +2,13 @@
 // The diagnostic log: timestamped lines kept in memory while the DEBUG switch is on, mirrored to the
 // debugger output, written to a file once (on overflow or at the end of the run). Every layer that logs
 // is handed this object; the services object at the top owns it.
+//
+// Safe to write from the main thread and the input thread at once: a line is added under a lock, and
+// whether logging is on is an atomic flag, so a call while logging is off costs only that test.
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +30,16 @@ public:
     TDebugLog(const TDebugLog&) = delete;
     TDebugLog& operator=(const TDebugLog&) = delete;
 
+    // Set by StartDebug before the input thread starts; read-only afterwards.
     std::string DebugCategories;
-    std::unique_ptr<std::vector<std::string>> DebugLines; // absent while logging is off
+    // Absent while logging is off. Read it only where no other thread logs (tests, the end of the run).
+    std::unique_ptr<std::vector<std::string>> DebugLines;
 
     void StartDebug(const std::string& categories);
     // Cheap enough for the hook-question path: callers test it before building a line.
     bool DebugEnabled(std::string_view category) const {
-        return DebugLines && DebugCategories.find(category) != std::string::npos;
+        return logging_.load(std::memory_order_acquire) &&
+               DebugCategories.find(category) != std::string::npos;
     }
     void DebugLog(const std::string& message, std::string_view category);
     // The end of the run: writes "debug.log" when logging is on, and logging stops.
@@ -39,6 +47,10 @@ public:
 
 private:
     void SaveDebugLines(const std::string& fileName);
+    void Stop(const char* fileName);
+
+    std::atomic<bool> logging_{false}; // DebugLines exists
+    std::mutex lines_;                 // guards DebugLines and the order of the output
 
     IDebugOutput& output_;
     const IClock& clock_;

@@ -1,5 +1,6 @@
 #include "input/InputDispatcher.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/DebugLog.h"
@@ -71,7 +72,8 @@ std::uint16_t ClientAreaMessage(std::uint16_t message) {
 
 TInputDispatcher::TInputDispatcher(Platform& ports, TDebugLog& log, TDeviceList& devices, TMacroList& macros,
                                    const TTexts& texts, MacroFirer fire)
-    : ports_(ports), log_(log), devices_(devices), macros_(macros), texts_(texts), fire_(std::move(fire)) {
+    : ports_(ports), log_(log), devices_(devices), macros_(macros), texts_(texts), fire_(std::move(fire)),
+      inputQueue_(&ports.Queue) {
     // Room enough that the question path does not allocate in normal use; the stale rule keeps the
     // list short.
     PendingEvents.reserve(256);
@@ -135,9 +137,9 @@ void TInputDispatcher::CatchUpRawInput() {
     // Only WM_INPUT leaves the queue; everything else stays in order. A question handled nested in
     // here (the platform may deliver sent messages while the queue is read) takes its own event.
     WindowMessage message;
-    while (ports_.Queue.TakeMessage(msg::Input, message)) {
+    while (inputQueue_->TakeMessage(msg::Input, message)) {
         WmInputMessage(message.LParam, message.Time);
-        ports_.Queue.FinishMessage(message);
+        inputQueue_->FinishMessage(message);
     }
     if (log)
         Log("End of processing WM_INPUT. Ignored " + std::to_string(EmptyMouseCount) +
@@ -170,19 +172,24 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
     std::intptr_t answer = hook::AnswerPass;
     if (i >= 0) {
         const TInputEvent e = PendingEvents[static_cast<std::size_t>(i)];
-        if (int p = macroIndex_.FirstMatch(macros_.Items, e); p >= 0) {
-            const TKeyboardMacro& macro = macros_[static_cast<std::size_t>(p)];
+        // Taken after the catch-up pass, inside which a nested question may take a newer snapshot
+        // (and the main thread then free the one taken before): nothing below can nest.
+        static const TQuestionSnapshot none;
+        const TQuestionSnapshot* triggers = snapshots_.Current();
+        if (!triggers)
+            triggers = &none;
+        if (const auto match = triggers->Macros.Find(e); match.Position >= 0) {
             answer = hook::AnswerWithhold;
             // Firing waits for the posted message, so the foreground application never waits for a
             // macro. The Id, not the record, travels: a macro deleted meanwhile is not fired.
-            if (ports_.Queue.Post(msg::FireMacro, FireParam(macro), 0)) {
+            if (ports_.Queue.Post(msg::FireMacro, static_cast<std::uint32_t>(match.Id), 0)) {
                 if (Logging())
-                    Log("Fired macro " + macro.Name);
+                    Log("Fired macro " + triggers->MacroNames[static_cast<std::size_t>(match.Position)]);
             } else if (Logging()) {
                 Log("Macro exception The fire message could not be posted.");
             }
         }
-        if (probeIndex_.FirstMatch(IgnoreList, e) >= 0) {
+        if (triggers->Probes.Find(e).Position >= 0) {
             answer = hook::AnswerWithhold;
             if (Logging())
                 Log("Found in ignore list, no fire, just stop message.");
@@ -271,7 +278,17 @@ void TInputDispatcher::BuildIgnoreList() {
 }
 
 void TInputDispatcher::MacrosChanged() {
-    macroIndex_.Build(macros_.Items);
+    TQuestionSnapshot snapshot;
+    snapshot.Macros.Build(macros_.Items);
+    snapshot.MacroNames.reserve(macros_.Items.size());
+    for (const auto& m : macros_.Items)
+        snapshot.MacroNames.push_back(m->Name);
+    snapshot.Probes = probeIndex_;
+    for (const auto& row : devices_.Rows)
+        if (row->Handle != 0)
+            snapshot.ListedDevices.push_back(row->Handle);
+    std::sort(snapshot.ListedDevices.begin(), snapshot.ListedDevices.end());
+    snapshots_.Publish(std::move(snapshot));
 }
 
 int TInputDispatcher::DeviceRow(DeviceHandle handle) const {
@@ -284,28 +301,56 @@ int TInputDispatcher::DeviceRow(DeviceHandle handle) const {
 void TInputDispatcher::ShowLastEvent() {
     if (PendingEvents.empty())
         return;
-    const TInputEvent e = PendingEvents.back();
-    const int row = DeviceRow(e.Device);
-    if (TestArea) {
-        if (row >= 0)
-            TestArea->ShowTestDevice(devices_[static_cast<std::size_t>(row)].Name);
-        FormatEvent(e);
-        TestArea->ShowTestEvent(testText_);
-    }
+    const TInputEvent& e = PendingEvents.back();
+    // The test area needs only the newest event: while an InputShown message is on its way, the slot
+    // is refreshed without another, so a busy main thread does not collect one message per key.
+    latest_.Store(e);
+    if (!shownPosted_.exchange(true, std::memory_order_acq_rel) && !ports_.Queue.Post(msg::InputShown, 0, 0))
+        shownPosted_.store(false, std::memory_order_release);
     // Input of a device that is not in the list (Keymesh's own injected keys among it) cannot become a
-    // trigger: the scan waits for the next input.
-    if (ScanMode != 0 && row >= 0) {
-        ScannedEvent = e;
-        PostScanResult(static_cast<std::uintptr_t>(row));
+    // trigger: the scan waits for the next input. The question's work with its snapshot is done, so
+    // taking the newest here cannot free one still in use.
+    if (ScanMode.load(std::memory_order_relaxed) != 0) {
+        const TQuestionSnapshot* listed = snapshots_.Current();
+        if (!listed ||
+            !std::binary_search(listed->ListedDevices.begin(), listed->ListedDevices.end(), e.Device))
+            return;
+        const int mode = ScanMode.exchange(0, std::memory_order_acq_rel);
+        if (mode != 0) {
+            scanned_.Store(e);
+            ports_.Queue.Post(msg::InputScanned, static_cast<std::uintptr_t>(mode), 0);
+        }
     }
 }
 
-void TInputDispatcher::PostScanResult(std::uintptr_t wparam) {
-    const std::uint32_t message = ScanMode == 1 ? msg::Scanned : msg::FindMacro;
-    ScanMode = 0;
+void TInputDispatcher::WmInputShownMessage() {
+    // Cleared before the slot is read: an event stored after this posts again.
+    shownPosted_.store(false, std::memory_order_release);
+    const TInputEvent e = latest_.Load();
+    if (!TestArea)
+        return;
+    const int row = DeviceRow(e.Device);
+    if (row >= 0)
+        TestArea->ShowTestDevice(devices_[static_cast<std::size_t>(row)].Name);
+    FormatEvent(e);
+    TestArea->ShowTestEvent(testText_);
+}
+
+void TInputDispatcher::WmInputScannedMessage(std::uintptr_t wparam) {
+    const TInputEvent e = scanned_.Load();
+    const int row = DeviceRow(e.Device);
+    if (row < 0) { // the device left the list meanwhile: the scan waits for the next input
+        ScanMode.store(static_cast<int>(wparam), std::memory_order_release);
+        return;
+    }
+    ScannedEvent = e;
+    PostScanResult(static_cast<int>(wparam), static_cast<std::uintptr_t>(row));
+}
+
+void TInputDispatcher::PostScanResult(int mode, std::uintptr_t wparam) {
     if (TestArea)
         TestArea->HideSplashPanel();
-    ports_.Queue.Post(message, wparam, 0);
+    ports_.Queue.Post(mode == 1 ? msg::Scanned : msg::FindMacro, wparam, 0);
 }
 
 void TInputDispatcher::AppendText(std::string_view key, bool lowerCase) {
@@ -359,12 +404,12 @@ void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool do
         TestArea->ShowTestEvent(texts_["Button"] + " " + std::to_string(index + 1) + " " +
                                 texts_[down ? "Down" : "Up"]);
     }
-    if (ScanMode != 0) {
+    if (const int mode = ScanMode.exchange(0, std::memory_order_acq_rel); mode != 0) {
         // A scan takes the button; nothing fires.
         ScannedEvent.Down = down ? 1 : 0;
         ScannedEvent.Msg = static_cast<std::uint16_t>(msg::JoyButtonDown);
         ScannedEvent.Device = reinterpret_cast<DeviceHandle>(&device);
-        PostScanResult(static_cast<std::uintptr_t>(index));
+        PostScanResult(mode, static_cast<std::uintptr_t>(index));
         return;
     }
     const std::uint8_t direction = down ? 0 : 1;

@@ -1,6 +1,14 @@
 #pragma once
 // The input dispatcher: keeps the pending Raw Input events, answers the hook library's question
 // whether to withhold a key or mouse message, and dispatches input to macros.
+//
+// Two threads share it. The question path (WM_INPUT, the hook question, the pending events) runs on
+// the input thread, which owns the window the hook asks, so that no key waits while the main thread
+// is busy; where there is no input thread (tests), on the main thread. Everything else runs on the
+// main thread. The question path reads nothing of the macro list itself: it reads an immutable
+// snapshot of the triggers that the main thread publishes after every change, and it reaches the main
+// thread only by posting (firing, the test area, scan results), so it never waits for it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,8 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "input/TriggerIndex.h"
+#include "input/LatestEventSlot.h"
 #include "input/RawInputDevices.h"
+#include "input/SnapshotHandover.h"
+#include "input/TriggerIndex.h"
+#include "platform/InputThread.h"
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
 
@@ -29,7 +40,15 @@ public:
     virtual void HideSplashPanel() = 0;
 };
 
-class TInputDispatcher {
+// What the question path reads of the macro list and the probes, as they were when it was built.
+struct TQuestionSnapshot {
+    TTriggerIndex Macros;
+    std::vector<std::string> MacroNames; // by position in the macro list, for the log
+    TTriggerIndex Probes;
+    std::vector<DeviceHandle> ListedDevices; // raw handles of the device list's rows, sorted
+};
+
+class TInputDispatcher : public IInputQuestions {
 public:
     // Carries out a macro's action (TKeyboardMacro::Fire in the program); errors it raises reach the
     // caller of WmFireMessage or GameButton.
@@ -41,25 +60,45 @@ public:
                      const TTexts& texts, MacroFirer fire);
     TInputDispatcher(const TInputDispatcher&) = delete;
     TInputDispatcher& operator=(const TInputDispatcher&) = delete;
-    ~TInputDispatcher();
+    ~TInputDispatcher() override;
+
+    // --- The question path (the input thread) ---
 
     // Oldest first. Removal keeps the order.
     std::vector<TInputEvent> PendingEvents;
+    std::uint32_t EmptyMouseCount = 0;
+
+    // WM_INPUT: `time` is the message time (GetMessageTime, or the queued message's time).
+    void WmInputMessage(std::intptr_t lparam, std::uint32_t time) override;
+    // The hook question (platform/HookProtocol.h): AnswerWithhold withholds the input, AnswerPass lets
+    // it pass.
+    std::intptr_t WmHookMessage(std::uintptr_t wparam, std::intptr_t lparam) override;
+    int FindPendingEvent(std::uint16_t msg, std::intptr_t code) const;
+    // Hands the newest pending event to the main thread for the test area, and to a running scan.
+    void ShowLastEvent();
+    void PurgeStaleEvent();
+    void DumpPendingEvents();
+    // The queue whose waiting WM_INPUT messages the question's catch-up pass takes: the input thread's
+    // window's. The main window's queue until set.
+    void SetInputQueue(IMessageQueue& queue) { inputQueue_ = &queue; }
+
+    // --- The main thread ---
+
     // Probes: triggers whose input is withheld without firing anything.
     std::vector<std::unique_ptr<TKeyboardMacro>> IgnoreList;
-    std::uint32_t EmptyMouseCount = 0;
-    int ScanMode = 0; // 0 idle, 1 assign, 2 find
-    TInputEvent ScannedEvent;
+    // 0 idle, 1 assign, 2 find. Set by the main thread; whichever thread captures the next input sets
+    // it back to 0, once.
+    std::atomic<int> ScanMode{0};
+    TInputEvent ScannedEvent; // the captured input; its Time is not kept
     bool HookSet = false;
     ITestArea* TestArea = nullptr; // optional
 
-    // WM_INPUT: `time` is the message time (GetMessageTime, or the queued message's time).
-    void WmInputMessage(std::intptr_t lparam, std::uint32_t time);
-    // The hook question (platform/HookProtocol.h): AnswerWithhold withholds the input, AnswerPass lets
-    // it pass.
-    std::intptr_t WmHookMessage(std::uintptr_t wparam, std::intptr_t lparam);
     // 1334: fires the macro whose Id the WParam carries, if it still exists.
     void WmFireMessage(std::uintptr_t wparam);
+    // InputShown: the test area shows the newest input event.
+    void WmInputShownMessage();
+    // InputScanned: completes the scan (mode in WParam) with the event the question path captured.
+    void WmInputScannedMessage(std::uintptr_t wparam);
     // 1326 / 1327: WParam the game device record, LParam the 0-based button. A WParam that is no record
     // of the device list is ignored.
     void WmJoyButtonDown(std::uintptr_t wparam, std::intptr_t lparam) { JoyButton(wparam, lparam, true); }
@@ -67,15 +106,12 @@ public:
     void GameButton(const THIDKeyboard& device, int index, bool down);
     void InstallHook(WindowHandle window);
 
-    int FindPendingEvent(std::uint16_t msg, std::intptr_t code) const;
-    void ShowLastEvent();
-    void PurgeStaleEvent();
     // Rebuilds the probes and the trigger look-up; after any change of the macro list or a trigger.
     void BuildIgnoreList();
-    // Rebuilds the trigger look-up of the macros only: after a change of the macro list or a trigger
-    // that does not call BuildIgnoreList (loading, relinking after a rename, adding a macro).
+    // Rebuilds the trigger look-up of the macros only: after a change of the macro list, a trigger or a
+    // macro's name that does not call BuildIgnoreList (loading, relinking after a rename, adding a
+    // macro). Either hands the question path a new snapshot.
     void MacrosChanged();
-    void DumpPendingEvents();
 
     // The 1334 WParam that names `macro`.
     static std::uintptr_t FireParam(const TKeyboardMacro& macro);
@@ -88,7 +124,7 @@ private:
     // PurgeStaleEvent after a question that claimed the pending event at index `claimed` (-1: none).
     void PurgeAfterQuestion(int claimed);
     void CatchUpRawInput();
-    void PostScanResult(std::uintptr_t wparam);
+    void PostScanResult(int mode, std::uintptr_t wparam);
     // The test area's text for an event, into the reused buffer testText_.
     void FormatEvent(const TInputEvent& e);
     void AppendText(std::string_view key, bool lowerCase = false);
@@ -101,8 +137,16 @@ private:
     TMacroList& macros_;
     const TTexts& texts_;
     MacroFirer fire_;
-    TTriggerIndex macroIndex_;
+    IMessageQueue* inputQueue_;
+    // Main thread: the probes' look-up of the last BuildIgnoreList, copied into every snapshot.
     TTriggerIndex probeIndex_;
+    TSnapshotHandover<TQuestionSnapshot> snapshots_;
+    // Question path to main thread: the newest event for the test area (and whether an InputShown
+    // message is on its way), and the event a scan captured.
+    TLatestEventSlot latest_;
+    std::atomic<bool> shownPosted_{false};
+    TLatestEventSlot scanned_;
+    // Main thread.
     std::string testText_;
     std::string keyChars_;
     KeyboardState keyState_{};

@@ -113,26 +113,32 @@ int TTriggerIndex::FirstMatchByWalk(const Items& items, const TInputEvent& e) {
     return -1;
 }
 
+TTriggerIndex::Match TTriggerIndex::Find(const TInputEvent& e) const {
+    const std::uint32_t trigger = EventTrigger(e);
+    if (trigger == NoTrigger)
+        return {};
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(e.Device, trigger),
+                               [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
+                                   return std::pair(a.Handle, a.Trigger) < k;
+                               });
+    if (it == entries_.end() || it->Handle != e.Device || it->Trigger != trigger)
+        return {};
+    return {it->Position, it->Id};
+}
+
 int TTriggerIndex::FirstMatch(const Items& items, const TInputEvent& e) const {
     if (!built_ || items.size() != builtFor_)
         return FirstMatchByWalk(items, e);
-    const std::uint32_t trigger = EventTrigger(e);
-    int found = -1;
-    if (trigger != NoTrigger) {
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(e.Device, trigger),
-                                   [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
-                                       return std::pair(a.Handle, a.Trigger) < k;
-                                   });
-        if (it != entries_.end() && it->Handle == e.Device && it->Trigger == trigger) {
-            const auto& item = items[static_cast<std::size_t>(it->Position)];
-            // A record replaced or re-triggered since the build: the walk knows better.
-            if (item->Id != it->Id || !EventMatchesMacro(e, *item))
-                return FirstMatchByWalk(items, e);
-            found = it->Position;
-        }
+    const Match match = Find(e);
+    if (match.Position >= 0) {
+        const auto& item = items[static_cast<std::size_t>(match.Position)];
+        // A record replaced or re-triggered since the build: the walk knows better.
+        if (item->Id != match.Id || !EventMatchesMacro(e, *item))
+            return FirstMatchByWalk(items, e);
     }
-    assert(found == FirstMatchByWalk(items, e) && "trigger index used without a rebuild after a change");
-    return found;
+    assert(match.Position == FirstMatchByWalk(items, e) &&
+           "trigger index used without a rebuild after a change");
+    return match.Position;
 }
 
 } // namespace km

@@ -24,7 +24,15 @@ class TTriggerIndex {
 public:
     using Items = std::vector<std::unique_ptr<TKeyboardMacro>>;
 
+    struct Match {
+        std::int32_t Position = -1; // -1: no item matches
+        std::int32_t Id = 0;
+    };
+
     void Build(const Items& items);
+    // The first item that `e` matches, as the list was when the index was built: the index alone
+    // answers, so it can serve a thread that must not touch the list itself.
+    Match Find(const TInputEvent& e) const;
     // Position of the first item that `e` matches, or -1. Falls back to the walk over `items` when the
     // list no longer has the size the index was built for.
     int FirstMatch(const Items& items, const TInputEvent& e) const;

@@ -23,15 +23,16 @@ constexpr std::intptr_t MouseReportOnly = 1;
 // The longest a question holds the input of the program that asks: after it the input passes. A
 // question takes about half a millisecond across processes (under Wine on a loaded machine: p99
 // ~7 ms, worst seen 14 ms), and Keymesh drops events older than 100 ms, so a later answer would be
-// useless anyway. A user's typing must never wait on a busy or hung Keymesh longer than this.
+// useless anyway. A user's typing must never wait on a busy or hung Keymesh longer than this, and after
+// one unanswered question the library stops asking until Keymesh shows a sign of life again.
 constexpr std::uint32_t QuestionTimeoutMs = 100;
 
 } // namespace km::hook
 
 namespace km::msg {
 
-// Keymesh's own messages to its main window, from the hook library, the game device manager, the
-// SimConnect library and itself.
+// Keymesh's own messages to its main window (the question goes to the input thread's window), from the
+// hook library, the game device manager, the SimConnect library and itself.
 constexpr std::uint32_t SimConnect = 1026;
 constexpr std::uint32_t HookQuestion = hook::QuestionMessage;
 constexpr std::uint32_t Scanned = 1325;
@@ -39,5 +40,9 @@ constexpr std::uint32_t JoyButtonDown = 1326;
 constexpr std::uint32_t JoyButtonUp = 1327;
 constexpr std::uint32_t FireMacro = 1334;
 constexpr std::uint32_t FindMacro = 1335;
+// From the input thread, which answers the questions, to the main window: the newest input event waits
+// for the test area; a scan captured an event (WParam the scan mode).
+constexpr std::uint32_t InputShown = 1336;
+constexpr std::uint32_t InputScanned = 1337;
 
 } // namespace km::msg

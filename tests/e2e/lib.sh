@@ -90,6 +90,25 @@ e2e_wait_exit() {
     return $rc
 }
 
+# e2e_now_ms: the wall clock in milliseconds, for timing what a test drives.
+e2e_now_ms() {
+    local t=${EPOCHREALTIME/./}
+    echo $((t / 1000))
+}
+
+# e2e_wine_pid PROGRAM: prints the pid of the Wine process that runs PROGRAM (hookhost.exe, ...) started
+# in this working folder, for stopping and continuing it (kill -STOP / -CONT).
+e2e_wine_pid() {
+    local proc pattern=${1//./\\.}
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/cwd" 2>/dev/null)" == "$E2E_WORK" ] || continue
+        if tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | grep -q "$pattern"; then
+            echo "${proc#/proc/}"
+            return
+        fi
+    done
+}
+
 # e2e_wintool ARGS...: runs wintool.exe (find|close|state|wait|waitgone CLASS TITLE [SECONDS]);
 # prints its output without carriage returns and returns its exit code.
 e2e_wintool() {

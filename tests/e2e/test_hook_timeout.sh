@@ -8,23 +8,6 @@ e2e_init
 QUESTION_TIMEOUT_MS=100 # km::hook::QuestionTimeoutMs
 HOST_DELAY_MS=5000
 
-now_ms() {
-    local t=${EPOCHREALTIME/./}
-    echo $((t / 1000))
-}
-
-# The Wine process of hookhost.exe started in this working folder.
-host_pid() {
-    local proc
-    for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/cwd" 2>/dev/null)" == "$E2E_WORK" ] || continue
-        if tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | grep -q 'hookhost\.exe'; then
-            echo "${proc#/proc/}"
-            return
-        fi
-    done
-}
-
 # type_and_time TEXT LAST_VK EXPECTED: types TEXT and sets ELAPSED to the milliseconds until the window
 # received the release of LAST_VK; fails unless the window saw exactly EXPECTED (key and character
 # messages, Shift left out).
@@ -32,10 +15,10 @@ type_and_time() {
     local text=$1 last_vk=$2 expected=$3 k0 t0 ups
     k0=$(wc -l <keylog.txt)
     ups=$(e2e_count keylog.txt "^KEYUP $last_vk\$")
-    t0=$(now_ms)
+    t0=$(e2e_now_ms)
     e2e_type "$text" 0
     e2e_wait_count keylog.txt "^KEYUP $last_vk\$" $((ups + 1))
-    ELAPSED=$(($(now_ms) - t0))
+    ELAPSED=$(($(e2e_now_ms) - t0))
     e2e_expect_equal "keys seen by the window" "$expected" \
         "$(tail -n +$((k0 + 1)) keylog.txt | grep -E '^(KEY|CHAR)' | grep -vE ' 16$' | paste -sd'|')"
 }
@@ -59,7 +42,7 @@ e2e_note "slow host: 10 questions took ${slow} ms from typing to the last key's 
 (($(e2e_count host.log '^Q ') <= answered + 2)) || e2e_fail "the host answered in time; nothing was shown"
 
 # --- Hung: the host does not run at all.
-pid=$(host_pid)
+pid=$(e2e_wine_pid hookhost.exe)
 [ -n "$pid" ] || e2e_fail "no hookhost process found"
 trap 'rc=$?; kill -CONT '"$pid"' 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 kill -STOP "$pid"

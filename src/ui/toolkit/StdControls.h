@@ -1,7 +1,7 @@
 #pragma once
 // Labels, buttons, check and radio buttons, edits, memos, rich edits and status pictures.
 //
-// As in the classic form toolkits, changing Text or Checked from code runs OnChange or OnClick when the
+// As in the common form toolkits, changing Text or Checked from code runs OnChange or OnClick when the
 // value really changes, exactly as a user's change does; selecting an item from code does not.
 #include <string>
 

@@ -1,0 +1,123 @@
+#include "win32/Win32InputThread.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "Winhook.h"
+#include "platform/HookProtocol.h"
+
+namespace km::win32 {
+
+namespace {
+
+const wchar_t ClassName[] = L"KeymeshInput";
+// Posted by Stop: ends the loop between two questions, never inside one.
+constexpr UINT StopMessage = WM_APP + 1;
+constexpr UINT_PTR HeartbeatTimer = 1;
+// Well below the hook's time-out, so that the questions resume soon after the thread runs again.
+constexpr UINT HeartbeatMs = 50;
+
+LRESULT CALLBACK InputWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<Win32InputThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    std::intptr_t result = 0;
+    if (self && self->HandleMessage(msg, wparam, lparam, result))
+        return static_cast<LRESULT>(result);
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+} // namespace
+
+Win32InputThread::Win32InputThread(WindowHandle mainWindow) : mainWindow_(mainWindow) {
+    // 0 starting, 1 running, -1 failed.
+    std::atomic<int> state{0};
+    thread_ = std::thread([this, &state] { Run(state); });
+    while (state.load(std::memory_order_acquire) == 0)
+        Sleep(1);
+    if (state.load() < 0) {
+        thread_.join();
+        throw std::runtime_error("Cannot create the input window");
+    }
+}
+
+Win32InputThread::~Win32InputThread() {
+    Stop();
+}
+
+void Win32InputThread::Run(std::atomic<int>& state) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = InputWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = ClassName;
+    RegisterClassW(&windowClass); // fails harmlessly when registered already
+    HWND hwnd = CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) {
+        state.store(-1, std::memory_order_release);
+        return;
+    }
+    // Questions hold the input of every program: they come first on a busy machine.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = reinterpret_cast<WindowHandle>(hwnd);
+    queue_.SetWindow(window_);
+    KeepAlive();
+    SetTimer(hwnd, HeartbeatTimer, HeartbeatMs, nullptr);
+    state.store(1, std::memory_order_release); // after this `state` is gone
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == hwnd && msg.message == StopMessage)
+            break;
+        DispatchMessageW(&msg);
+    }
+    KillTimer(hwnd, HeartbeatTimer);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd);
+}
+
+void Win32InputThread::Attach(IInputQuestions& questions) {
+    questions_.store(&questions, std::memory_order_release);
+}
+
+void Win32InputThread::Stop() {
+    if (!thread_.joinable())
+        return;
+    // A full queue refuses the message for a moment; the thread empties it.
+    while (!PostMessageW(reinterpret_cast<HWND>(window_), StopMessage, 0, 0))
+        Sleep(1);
+    thread_.join();
+    questions_.store(nullptr, std::memory_order_release);
+}
+
+bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam,
+                                     std::intptr_t& result) {
+    IInputQuestions* questions = questions_.load(std::memory_order_acquire);
+    // No exception may unwind through the system's frames; a failed question lets the input pass.
+    try {
+        switch (msg) {
+        case WM_INPUT:
+            if (questions)
+                questions->WmInputMessage(lparam, static_cast<std::uint32_t>(GetMessageTime()));
+            return false; // the system's default handling releases the input's data
+        case km::msg::HookQuestion:
+            result = questions ? questions->WmHookMessage(wparam, lparam) : hook::AnswerPass;
+            return true;
+        case WM_INPUT_DEVICE_CHANGE:
+            PostMessageW(reinterpret_cast<HWND>(mainWindow_), msg, wparam, lparam);
+            return true;
+        case WM_TIMER:
+            if (wparam != HeartbeatTimer)
+                return false;
+            KeepAlive();
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        result = hook::AnswerPass;
+        return msg != WM_INPUT;
+    }
+}
+
+} // namespace km::win32

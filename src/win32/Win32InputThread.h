@@ -1,0 +1,43 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/InputThread.h"
+#include "win32/Win32MessageQueue.h"
+
+namespace km::win32 {
+
+// A thread with a message-only window of its own: Raw Input and the hook's questions go there, so that
+// they are answered while the main thread runs a script, a modal dialog or a save. It never waits for
+// the main thread (the attached object only posts to it). It also keeps the hook library's heartbeat
+// fresh, so that after an unanswered question the hooks ask again as soon as this thread runs. Notices
+// of keyboards and mice coming and going, which Raw Input sends to the same window, go on to the main
+// window, whose device list they change.
+class Win32InputThread : public IInputThread {
+public:
+    // Starts the thread and returns once its window exists; throws when it cannot be made.
+    explicit Win32InputThread(WindowHandle mainWindow);
+    ~Win32InputThread() override;
+    Win32InputThread(const Win32InputThread&) = delete;
+    Win32InputThread& operator=(const Win32InputThread&) = delete;
+
+    WindowHandle Window() const override { return window_; }
+    IMessageQueue& Queue() override { return queue_; }
+    void Attach(IInputQuestions& questions) override;
+    void Stop() override;
+
+    // The window procedure's work, on the input thread; false leaves the message to the default.
+    bool HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
+
+private:
+    void Run(std::atomic<int>& state);
+
+    std::atomic<IInputQuestions*> questions_{nullptr};
+    Win32MessageQueue queue_;
+    WindowHandle window_ = 0;
+    const WindowHandle mainWindow_;
+    std::thread thread_;
+};
+
+} // namespace km::win32
