@@ -5,6 +5,7 @@
 # are damaged or unknown are logged and change nothing, and after the simulator quits the "SimConnect"
 # button connects again.
 source "$(dirname "$0")/lib.sh"
+screenshot=$(cd "$(dirname "$0")/../../scripts" && pwd)/screenshot
 e2e_init
 
 # status_line N: status panel N (0-based) of Keymesh's window.
@@ -111,7 +112,7 @@ e2e_wait_file simconnect-calls.txt 'TransmitClientEvent 2 0 3 5 1 16'
 e2e_wait_file simconnect-calls.txt 'MapClientEventToSimEvent 2 3 "GEAR_TOGGLE"'
 
 if [ -n "${E2E_SHOT:-}" ]; then
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$E2E_SHOT" 2>/dev/null
+    "$screenshot" "$E2E_SHOT" || echo "no screenshot taken" >&2
 fi
 e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "keymesh.exe ended with an error"
