@@ -3,6 +3,7 @@
 
 #include "base/Errors.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/NullKeymeshApi.h"
 #include "platform/ScriptDeadline.h"
 #include "scripting/KeymeshApi.h"
 #include "scripting/ProcedureText.h"
@@ -13,41 +14,7 @@ namespace {
 
 struct EngineTest : ::testing::Test {
     fakes::FakeScriptHost host;
-    struct NoApi : IKeymeshApi {
-        void Sleep(std::int32_t) override {}
-        void FSXtext(const std::string&) override {}
-        void FSXEvent(const std::string&, double) override {}
-        void MouseClick(std::int32_t, std::int32_t, std::int16_t) override {}
-        void SendKeys(const std::string&) override {}
-        void RegisterFSXVariable(const std::string&, const std::string&) override {}
-        TScriptValue GetFSXVariable(const std::string&) override { return {}; }
-        void SetFSXVariable(const std::string&, const std::string&, double) override {}
-        double GetFSUIPCFloat(std::int32_t, std::int16_t) override { return 0; }
-        std::int64_t GetFSUIPCInt(std::int32_t, std::int16_t) override { return 0; }
-        void SetFSUIPCInt(std::int32_t, std::int16_t, std::int32_t) override {}
-        void SetFSUIPCFloat(std::int32_t, std::int16_t, double) override {}
-        std::string GetFSUIPCRaw(std::int32_t, std::int16_t) override { return {}; }
-        void PlaySound(const std::string&) override {}
-        void Debug(const std::string&) override {}
-        std::string GetFSUIPCString(std::int32_t, std::int16_t) override { return {}; }
-        void SetBuffer(const std::string&) override {}
-        void AddToBuffer(const std::string&) override {}
-        void ClearBuffer() override {}
-        std::string GetBuffer() override { return {}; }
-        std::int32_t IsButtonPressed(const std::string&, std::int16_t) override { return 0; }
-        std::string StrRPad(const std::string&, const std::string&, std::int16_t) override { return {}; }
-        TScriptValue GetXplVariable(const std::string&) override { return {}; }
-        void SetXplVariable(const std::string&, const TScriptValue&) override {}
-        TScriptValue GetXplArrayItem(const std::string&, std::int32_t) override { return {}; }
-        void SetXplArrayItem(const std::string&, std::int32_t, const TScriptValue&) override {}
-        std::int32_t GetAxis(const std::string&, const std::string&) override { return 0; }
-        void RegisterAxisEvent(const std::string&, const std::string&, const std::string&,
-                               std::int32_t) override {}
-        void UnRegisterAxisEvent(const std::string&, const std::string&) override {}
-        std::int32_t Axis2Int(std::int32_t, std::int32_t, std::int32_t) override { return 0; }
-        double Axis2Float(std::int32_t, double, double) override { return 0; }
-        double AxisRemap(std::int32_t, double, double, double, double, double) override { return 0; }
-    } api;
+    fakes::NullKeymeshApi api;
     TScriptEngine engine{host, api};
     fakes::FakeScriptControl& check() { return *host.Controls[0]; }
     fakes::FakeScriptControl& run() { return *host.Controls[1]; }
@@ -150,7 +117,7 @@ TEST(ProcedureText, ShownTextsTakeTheirArgumentsInOrderAndNothingElse) {
 
 TEST(CompilingScope, ANestedCompilationKeepsTheOuterState) {
     fakes::FakeScriptHost host;
-    EngineTest::NoApi api;
+    fakes::NullKeymeshApi api;
     TScriptEngine engine(host, api);
     {
         TCompilingScope outer(engine);

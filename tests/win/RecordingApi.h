@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "platform/KeymeshApi.h"
+#include "fakes/NullKeymeshApi.h"
 
 namespace km::test {
 
-struct RecordingApi : IKeymeshApi {
+// Only the calls the tests look at are recorded or answered; the rest is neutral.
+struct RecordingApi : fakes::NullKeymeshApi {
     std::vector<std::string> Calls;
     void Note(const std::string& call) { Calls.push_back(call); }
 
@@ -17,26 +18,16 @@ struct RecordingApi : IKeymeshApi {
     void FSXEvent(const std::string& name, double p) override {
         Note("FSXEvent " + name + " " + std::to_string(static_cast<long long>(p)));
     }
-    void MouseClick(std::int32_t, std::int32_t, std::int16_t) override {}
     void SendKeys(const std::string& s) override {
         if (s == "bad")
             throw Error("Repeat count is not a number.");
         Note("SendKeys [" + s + "]");
     }
-    void RegisterFSXVariable(const std::string&, const std::string&) override {}
     TScriptValue GetFSXVariable(const std::string&) override { return std::string("text"); }
-    void SetFSXVariable(const std::string&, const std::string&, double) override {}
     double GetFSUIPCFloat(std::int32_t, std::int16_t) override { return 2.5; }
     std::int64_t GetFSUIPCInt(std::int32_t, std::int16_t) override { return 0x10000000007LL; }
-    void SetFSUIPCInt(std::int32_t, std::int16_t, std::int32_t) override {}
-    void SetFSUIPCFloat(std::int32_t, std::int16_t, double) override {}
     std::string GetFSUIPCRaw(std::int32_t, std::int16_t) override { return "0A0B"; }
-    void PlaySound(const std::string&) override {}
     void Debug(const std::string& m) override { Note("Debug " + m); }
-    std::string GetFSUIPCString(std::int32_t, std::int16_t) override { return {}; }
-    void SetBuffer(const std::string&) override {}
-    void AddToBuffer(const std::string&) override {}
-    void ClearBuffer() override {}
     std::string GetBuffer() override { return "buf"; }
     std::int32_t IsButtonPressed(const std::string&, std::int16_t) override { return -128; }
     std::string StrRPad(const std::string& s, const std::string& c, std::int16_t n) override {
@@ -46,15 +37,7 @@ struct RecordingApi : IKeymeshApi {
     void SetXplVariable(const std::string& name, const TScriptValue& v) override {
         Note("SetXplVariable " + name + " kind " + std::to_string(v.index()));
     }
-    TScriptValue GetXplArrayItem(const std::string&, std::int32_t) override { return {}; }
-    void SetXplArrayItem(const std::string&, std::int32_t, const TScriptValue&) override {}
-    std::int32_t GetAxis(const std::string&, const std::string&) override { return 0; }
-    void RegisterAxisEvent(const std::string&, const std::string&, const std::string&,
-                           std::int32_t) override {}
-    void UnRegisterAxisEvent(const std::string&, const std::string&) override {}
     std::int32_t Axis2Int(std::int32_t, std::int32_t, std::int32_t) override { return 50; }
-    double Axis2Float(std::int32_t, double, double) override { return 0; }
-    double AxisRemap(std::int32_t, double, double, double, double, double) override { return 0; }
 };
 
 } // namespace km::test
