@@ -128,8 +128,9 @@ TEST_F(ScriptPageTest, CommandsInAnotherLanguageLeaveTheRunningCodeAlone) {
         EXPECT_EQ(run().Language(), "VBScript");
         EXPECT_EQ(run().Code, running);
         EXPECT_EQ(macro(0).Compiled, command.MacrosStayCompiled);
-        if (command.MacrosStayCompiled)
+        if (command.MacrosStayCompiled) {
             EXPECT_NO_THROW(form->Macros.Fire(macro(0), *form->GlobalsObject->MacroActions));
+        }
         Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("VBScript");
     }
     EXPECT_EQ(check().Language(), "VBScript");

@@ -222,9 +222,10 @@ TEST_F(WindowScanTest, ADeviceArrivingBeforeTheResultIsHandledDoesNotTakeTheTrig
 }
 
 TEST_F(WindowScanTest, AGameButtonScanOpensTheButtonDialogWithTheButtonPreset) {
-    auto* stick = form->Devices.Add(std::make_unique<THIDJoystick>("GAME-1", 0));
+    auto joystick = std::make_unique<THIDJoystick>("GAME-1", 0);
+    joystick->ButtonCount = 12; // the dialog lists what the device reports
+    auto* stick = form->Devices.Add(std::move(joystick));
     stick->Name = "Stick";
-    stick->ButtonCount = 12; // the dialog lists what the device reports
     TKeyboardMacro& m = New("Flaps");
     std::vector<std::string> seen;
     modal.User = [&](ui::TForm& dialog) {
