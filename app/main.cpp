@@ -11,6 +11,7 @@
 #include "app/ProgramEntry.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
+#include "win32/LibrarySearch.h"
 #include "win32/TextConversion.h"
 #include "win32/Win32Platform.h"
 #include "win32/script/AutomationServer.h"
@@ -95,6 +96,7 @@ int RunKeymesh() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    km::win32::RestrictLibrarySearch();
     try {
         return RunKeymesh();
     } catch (const std::exception& e) {

@@ -235,10 +235,11 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     for (std::int32_t id : fired)
         EXPECT_TRUE(everFired.count(id)) << "fired a macro that never existed: " << id;
     EXPECT_GT(area.Shown, 0);
-    // Both threads (and the loggers) filled the log past its bound: one file of exactly 5001 lines.
+    // Both threads (and the loggers) filled the log past its bound: one file of exactly 5001 lines
+    // after the warning.
     ASSERT_EQ(p.Files.Files.count("debug_full.log"), 1u);
     const std::string& full = p.Files.Files["debug_full.log"];
-    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5001);
+    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5002);
     EXPECT_FALSE(log.DebugLines);
 }
 
