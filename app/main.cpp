@@ -70,6 +70,7 @@ int RunKeymesh() {
     ports.SetMainWindow(handle);
     // Outlives the form, whose FormDestroy ends it.
     km::win32::Win32InputThread inputThread(handle);
+    ports.Hook.SetThread(&inputThread);
 
     km::win32::ui::ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
