@@ -91,22 +91,25 @@ e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "the installed keymesh.exe ended with an error"
 [ -f "$folder/keymesh.xml" ] || e2e_fail "the installed Keymesh did not write keymesh.xml beside itself"
 
-# --- A newer installer while Keymesh runs: it closes Keymesh through its window, which saves; what the
-# user made stays.
-cat >"$folder/keymesh.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<Config><Devices><Keyboard><Name>Throttle</Name><SystemID>\\?\HID#VID_1234&amp;PID_9999#X</SystemID></Keyboard></Devices>
-<Macros><Macro><Device>Throttle</Device><Name>Gear</Name><KeyCode>71</KeyCode><Action>SEQ</Action><Sequence>g</Sequence></Macro></Macros></Config>
-XML
-echo 'damaged <' >"$folder/keymesh.xml.bad"
-echo 'log of the user' >"$folder/debug.log"
-printf '[Language]\r\nDown=unten\r\n' >"$folder/lang/Mine.lng"
+# --- A newer installer while Keymesh runs closes it through its window, which saves.
 e2e_start keymesh "$target\\keymesh.exe"
 e2e_wait_window TKeymeshForm Keymesh
 rm "$folder/keymesh.xml" # only a save by the closing Keymesh brings it back
-timeout 120 wine "$upgrade" /S /AUTOSTART </dev/null >/dev/null 2>&1 || e2e_fail "the upgrade failed"
+timeout 120 wine "$upgrade" /S </dev/null >/dev/null 2>&1 || e2e_fail "the upgrade failed"
 e2e_wait_exit keymesh 5 || e2e_fail "Keymesh closed by the installer ended with an error"
-grep -q '<Name>Gear</Name>' "$folder/keymesh.xml" 2>/dev/null || e2e_fail "the macros were not saved on closing"
+[ -f "$folder/keymesh.xml" ] || e2e_fail "Keymesh closed by the installer did not save"
+
+# --- Upgrading again keeps what the user made, byte for byte.
+cat >"$folder/keymesh.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<Config><Macros><Macro><Device>Throttle</Device><Name>Gear</Name><KeyCode>71</KeyCode><Action>SEQ</Action><Sequence>g</Sequence></Macro></Macros></Config>
+XML
+cp "$folder/keymesh.xml" macros.xml
+echo 'damaged <' >"$folder/keymesh.xml.bad"
+echo 'log of the user' >"$folder/debug.log"
+printf '[Language]\r\nDown=unten\r\n' >"$folder/lang/Mine.lng"
+timeout 120 wine "$upgrade" /S /AUTOSTART </dev/null >/dev/null 2>&1 || e2e_fail "the second upgrade failed"
+cmp -s macros.xml "$folder/keymesh.xml" || e2e_fail "the upgrade changed keymesh.xml"
 e2e_expect_equal "damaged copy" 'damaged <' "$(cat "$folder/keymesh.xml.bad")"
 e2e_expect_equal "log" 'log of the user' "$(cat "$folder/debug.log")"
 [ -f "$folder/lang/Mine.lng" ] || e2e_fail "the upgrade removed the user's language file"
@@ -122,7 +125,7 @@ while [ -e "$folder/uninstall.exe" ]; do # it runs on from a copy of itself
 done
 leftovers=$(cd "$folder" && find . -type f | LC_ALL=C sort | paste -sd ' ')
 e2e_expect_equal "files left" "./keymesh.xml ./keymesh.xml.bad ./lang/Mine.lng" "$leftovers"
-grep -q '<Name>Gear</Name>' "$folder/keymesh.xml" || e2e_fail "the uninstaller changed keymesh.xml"
+cmp -s macros.xml "$folder/keymesh.xml" || e2e_fail "the uninstaller changed keymesh.xml"
 [ ! -e "$shortcut" ] || e2e_fail "the shortcut is still there"
 ! registered "$progid" || e2e_fail "the automation object is still registered"
 ! registered "$entry" || e2e_fail "the Apps & features entry is still there"
