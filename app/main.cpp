@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include "win32/Win32AutoStart.h"
 #include "win32/Win32InputThread.h"
 #include "win32/Win32Keyboard.h"
 
@@ -75,6 +76,8 @@ int RunKeymesh() {
     km::win32::ui::ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
     form.InputThread = &inputThread;
+    km::win32::Win32AutoStart autoStart;
+    form.AutoStart = &autoStart;
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         std::intptr_t answer = 0;

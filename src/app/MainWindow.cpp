@@ -45,7 +45,8 @@ TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::st
 
 void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
-    view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
+    // The project's version, handed to this file alone by the build (the top CMakeLists.txt).
+    view_.Get<ui::TLabel>("VersionLabel").SetCaption(KEYMESH_VERSION);
     BufferNotification = true;
 
     GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
@@ -250,8 +251,10 @@ void TKeymeshForm::CreatePages() {
         ShowMacro();
     };
     SettingsPage = std::make_unique<TSettingsPage>(
-        view_, TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
-                                *GlobalsObject->XPL});
+        view_,
+        TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
+                         *GlobalsObject->XPL, AutoStart ? *AutoStart : NoAutoStart::Instance()},
+        Texts);
     SettingsPage->OnMinimizeToTrayChanged = [this] { UpdateTrayIcon(); };
     SettingsPage->OnLanguageChosen = [this](const std::string&) { LangComboBoxChange(); };
     ScriptToolsPage = std::make_unique<TScriptToolsPage>(view_, ports_);

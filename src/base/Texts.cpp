@@ -54,6 +54,7 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"CompilationErrors", "There were errors during compilation."},
     {"Compiling", "Compiling"},
     {"CompileAll", "Compile all"},
+    {"StartWithWindowsFailed", "Windows did not let Keymesh change whether it starts with Windows."},
 };
 } // namespace
 
