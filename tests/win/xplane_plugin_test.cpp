@@ -89,7 +89,7 @@ TEST_F(XplanePluginTest, AfterThePlugInRestartsScriptsStillReachTheirDatarefs) {
     EXPECT_EQ(Xpl().GetVariable("sim/float"), TXplValue::Single(1.5f));
 
     // X-Plane reloads its plug-ins; the new start resolves another dataref first.
-    std::ofstream(dump + L".reload").put('\n');
+    std::ofstream(std::filesystem::path(dump + L".reload")).put('\n');
     ASSERT_TRUE(
         WaitFor([&] { return GetFileAttributesW((dump + L".reload").c_str()) == INVALID_FILE_ATTRIBUTES; }));
     EXPECT_EQ(Xpl().GetVariable("sim/double"), TXplValue::Double(47.25));
@@ -99,7 +99,7 @@ TEST_F(XplanePluginTest, AfterThePlugInRestartsScriptsStillReachTheirDatarefs) {
                          "looking it up again."));
 
     // X-Plane ends and starts again; a write by an old handle does not wait, and reaches its dataref.
-    std::ofstream(dump + L".stop").put('\n');
+    std::ofstream(std::filesystem::path(dump + L".stop")).put('\n');
     ASSERT_TRUE(host->Exited(10000));
     DeleteFileW((dump + L".stop").c_str());
     DeleteFileW(dump.c_str());
