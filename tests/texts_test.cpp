@@ -14,7 +14,7 @@ namespace {
 TEST(Texts, BuiltInTableInOrderAndLookup) {
     TTexts texts;
     texts.LoadDefaults();
-    ASSERT_EQ(texts.Entries().size(), 49u);
+    ASSERT_EQ(texts.Entries().size(), 51u);
     EXPECT_EQ(texts.Entries().front().first + "=" + texts.Entries().front().second, "NameCol=Name");
     EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second, "CompileAll=Compile all");
     EXPECT_EQ(texts["SCNA"], "SimConnect not available");
