@@ -86,9 +86,12 @@ int RunKeymesh() {
         result = answer;
         return true;
     };
-    form.FormCreate(handle);
+    // Offered before FormCreate, whose boxes (a damaged configuration, scripts that do not compile) run
+    // a modal loop: a client that started Keymesh gets its object meanwhile instead of waiting on a box.
+    // Calls that come before the services exist fail; FormDestroy cuts the object off before they go.
     km::win32::AutomationServer automation(ports.Scripts.Link());
     automation.Start();
+    form.FormCreate(handle);
     if (form.ShowAtStart())
         view.Show();
     km::win32::ui::RunMessageLoop();

@@ -215,8 +215,18 @@ TEST_F(FormTest, SessionEndRunsTheCloseWithoutAskingTheUser) {
 
     Get<ui::TListView>("ListView1").UserEditedCaption(1, "Rudder");
     p.Calls.clear();
+    // The loop goes on after the session end: the automation object is cut off from the API before a
+    // single service is freed, or another program's call would reach freed memory.
+    bool servicesLiveAtDisconnect = false;
+    p.Scripts.OnApiDisconnect = [&] {
+        p.Calls.push_back("Scripts.DisconnectApi");
+        servicesLiveAtDisconnect = form->GlobalsObject && form->Input && !form->Devices.Rows.empty();
+    };
     ASSERT_TRUE(form->HandleMessage(msg::EndSession, 1, 0, result));
-    ExpectInOrder({"Hook.FreeHook", "Files.Write keymesh.xml", "Files.Write debug.log"});
+    ExpectInOrder(
+        {"Hook.FreeHook", "Files.Write keymesh.xml", "Scripts.DisconnectApi", "Files.Write debug.log"});
+    EXPECT_TRUE(servicesLiveAtDisconnect);
+    p.Scripts.OnApiDisconnect = nullptr;
     EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Rudder</Name>"), std::string::npos);
     EXPECT_NE(p.Files.Files.at("debug.log").find("Hook SET"), std::string::npos);
     EXPECT_TRUE(view.Closed());

@@ -14,7 +14,7 @@ namespace {
 TEST(Texts, BuiltInTableInOrderAndLookup) {
     TTexts texts;
     texts.LoadDefaults();
-    ASSERT_EQ(texts.Entries().size(), 50u);
+    ASSERT_EQ(texts.Entries().size(), 52u);
     EXPECT_EQ(texts.Entries().front().first + "=" + texts.Entries().front().second, "NameCol=Name");
     EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second,
               "StartWithWindowsFailed=Windows did not let Keymesh change whether it starts with Windows.");

@@ -148,6 +148,10 @@ void TKeymeshForm::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
+    // Before anything is freed: a session end runs this inside the message loop, where another
+    // program's call of the automation object can still arrive (and a script's, from a message box).
+    if (GlobalsObject)
+        GlobalsObject->ScriptEngine->DisconnectApi();
     // The hook is free already (FormCloseQuery); the input thread goes before anything it reads.
     if (InputThread)
         InputThread->Stop();
