@@ -79,10 +79,16 @@ grep -qF "<Direction>up</Direction>" <<<"$flaps" || e2e_fail "not 'up' in the fi
 e2e_start again keymesh.exe
 e2e_wait_window TKeymeshForm Keymesh
 e2e_wait_active Keymesh
-read -r x y <<<"$(e2e_wintool childpoint TKeymeshForm Keymesh ListBox 0)"
-xdotool mousemove --sync "$x" "$y" click 1 || e2e_fail "xdotool click failed"
-e2e_key Home
-e2e_wait_macro_list "* Flaps"
+# The list takes the focus with a click, then Home selects Flaps; a key that comes before Wine has
+# given the window the focus is lost, so the two are repeated until Flaps is selected.
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(e2e_wintool listbox TKeymeshForm Keymesh)" == "* Flaps" ]; do
+    ((SECONDS < deadline)) || e2e_fail "Flaps is not selected: $(e2e_wintool listbox TKeymeshForm Keymesh)"
+    read -r x y <<<"$(e2e_wintool childpoint TKeymeshForm Keymesh ListBox 0)"
+    xdotool mousemove --sync "$x" "$y" click 1 || e2e_fail "xdotool click failed"
+    e2e_key Home
+    sleep 0.3
+done
 scan_button 7
 e2e_click_on TGameForm "Button trigger" down 2
 e2e_click_on TGameForm "Button trigger" Cancel
