@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include "win32/Win32AutoStart.h"
 #include "win32/Win32InputThread.h"
 #include "win32/Win32Keyboard.h"
 
@@ -11,6 +12,7 @@
 #include "app/ProgramEntry.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
+#include "win32/LibrarySearch.h"
 #include "win32/TextConversion.h"
 #include "win32/Win32Platform.h"
 #include "win32/script/AutomationServer.h"
@@ -69,10 +71,13 @@ int RunKeymesh() {
     ports.SetMainWindow(handle);
     // Outlives the form, whose FormDestroy ends it.
     km::win32::Win32InputThread inputThread(handle);
+    ports.Hook.SetThread(&inputThread);
 
     km::win32::ui::ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
     form.InputThread = &inputThread;
+    km::win32::Win32AutoStart autoStart;
+    form.AutoStart = &autoStart;
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         std::intptr_t answer = 0;
@@ -81,9 +86,12 @@ int RunKeymesh() {
         result = answer;
         return true;
     };
-    form.FormCreate(handle);
+    // Offered before FormCreate, whose boxes (a damaged configuration, scripts that do not compile) run
+    // a modal loop: a client that started Keymesh gets its object meanwhile instead of waiting on a box.
+    // Calls that come before the services exist fail; FormDestroy cuts the object off before they go.
     km::win32::AutomationServer automation(ports.Scripts.Link());
     automation.Start();
+    form.FormCreate(handle);
     if (form.ShowAtStart())
         view.Show();
     km::win32::ui::RunMessageLoop();
@@ -95,6 +103,7 @@ int RunKeymesh() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    km::win32::RestrictLibrarySearch();
     try {
         return RunKeymesh();
     } catch (const std::exception& e) {

@@ -18,9 +18,10 @@ TGeneralSettings TKeymeshForm::GatherSettings() const {
     TGeneralSettings s;
     const TScriptEngine& engine = *GlobalsObject->ScriptEngine;
     s.Language = LanguageName;
-    s.ScriptLanguage = view_.Get<ui::TComboBox>("ScriptLanguageCB").Text();
-    s.ProcBegin = view_.Get<ui::TEdit>("ProcBeginEdit").Text();
-    s.ProcEnd = view_.Get<ui::TEdit>("ProcEndEdit").Text();
+    TScriptLanguageSettings language = ScriptPage->LanguageToSave();
+    s.ScriptLanguage = std::move(language.Language);
+    s.ProcBegin = std::move(language.ProcBegin);
+    s.ProcEnd = std::move(language.ProcEnd);
     s.ScriptRoutines = view_.Get<ui::TRichEdit>("RoutinesEdit").Text();
     s.MinimizeToTray = MinimizeToTray;
     s.StartMinimized = StartMinimized;
@@ -90,17 +91,14 @@ void TKeymeshForm::SaveXmlConfig(bool quietly) {
         // Replacing it would lose the user's configuration, which this run never read.
         DebugLog("Configuration NOT saved, the file was not read: " + path);
         if (!quietly)
-            ports_.Dialogs.ShowMessage("The configuration was not saved: " + path +
-                                           " could not be read at start, and saving would replace it.",
-                                       ApplicationTitle);
+            ports_.Dialogs.ShowMessage(FormatLenient(Texts["NotSavedUnreadS"], {path}), ApplicationTitle);
         return;
     }
     if (!SaveXmlConfigFile(ports_.Files, path, GatherSettings(), Devices, Macros)) {
         // The old file is still in place: the save replaces it only once the new one is complete.
         DebugLog("Configuration NOT saved: " + path);
         if (!quietly)
-            ports_.Dialogs.ShowMessage("The configuration could not be saved to " + path + ".",
-                                       ApplicationTitle);
+            ports_.Dialogs.ShowMessage(FormatLenient(Texts["SaveFailedS"], {path}), ApplicationTitle);
     }
 }
 
