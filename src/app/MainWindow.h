@@ -93,7 +93,7 @@ public:
     // WM_DEVICECHANGE: the system's devices changed; the game controllers are listed again.
     void GameDeviceChange();
 
-    // Languages (CfgFormLanguage.cpp).
+    // Languages (MainWindowLanguage.cpp).
     // Applies a language to the whole user interface: help page, captions of the main window and the
     // trigger dialogs, the text tables, and every text shown from them.
     void ApplyLanguage(const std::string& name);
@@ -157,7 +157,6 @@ private:
     void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
-    void FillDeviceRows();
     void LoadHelp();
     void FillSimEventList();
     void InitSimConnect();

@@ -84,11 +84,4 @@ bool TTexts::SetValue(std::string_view name, std::string value) {
     return false;
 }
 
-std::string FormatText(const std::string& format, const std::string& argument) {
-    std::string out = format;
-    if (auto pos = out.find("%s"); pos != std::string::npos)
-        out.replace(pos, 2, argument);
-    return out;
-}
-
 } // namespace km

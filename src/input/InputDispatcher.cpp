@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/DebugLog.h"
+#include "base/StringUtils.h"
 #include "base/Texts.h"
 #include "model/GameDeviceRecord.h"
 #include "input/MessageNames.h"
@@ -409,12 +410,12 @@ void TInputDispatcher::AppendText(std::string_view key, bool lowerCase) {
     testText_ += texts_[key];
     if (lowerCase)
         for (std::size_t i = start; i < testText_.size(); ++i)
-            if (testText_[i] >= 'A' && testText_[i] <= 'Z')
-                testText_[i] = static_cast<char>(testText_[i] - 'A' + 'a');
+            testText_[i] = AsciiLower(testText_[i]);
 }
 
 void TInputDispatcher::AppendKeyChar(std::uint16_t code) {
-    // As the model's KeyChar, but a keyboard state that cannot be read only leaves the text empty.
+    // As the buffer's key characters (KeyCharOf in ServiceMacroActions.cpp), but a keyboard state that
+    // cannot be read only leaves the text empty.
     IKeyboard& keyboard = ports_.Keyboard;
     if (!keyboard.GetKeyboardState(keyState_))
         return;

@@ -1,5 +1,6 @@
 #include "ui/pages/TriggerScan.h"
 
+#include "base/StringUtils.h"
 #include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "input/TriggerIndex.h"
@@ -46,8 +47,8 @@ void TTriggerScan::Bind() {
 }
 
 std::string TTriggerScan::AlreadyUsedText(const TTexts& texts, const std::string& name) {
-    return FormatText(texts["AlreadyUsedS"], name) + "\r\n\r\n" + FormatText(texts["AUIgnoreS"], name) +
-           "\r\n" + texts["AURetry"] + "\r\n" + texts["AUAbort"];
+    return FormatLenient(texts["AlreadyUsedS"], {name}) + "\r\n\r\n" +
+           FormatLenient(texts["AUIgnoreS"], {name}) + "\r\n" + texts["AURetry"] + "\r\n" + texts["AUAbort"];
 }
 
 void TTriggerScan::SetButtonClick() {
