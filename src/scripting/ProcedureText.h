@@ -12,7 +12,8 @@ namespace km {
 std::optional<std::string> FormatStrict(const std::string& format, const std::vector<std::string>& args);
 
 // For texts that are only shown (messages, possibly translated): "%s" takes the next argument (the
-// empty text once they run out), "%%" is a percent sign, any other "%" stays as it is.
+// empty text once they run out), "%%" is a percent sign, any other "%" stays as it is. An argument that
+// ends in a full stop where the text adds one after it gives up its own.
 std::string FormatLenient(const std::string& format, const std::vector<std::string>& args);
 
 // The source added for a procedure: `begin` with the name in its "%s", CR LF, the script, CR LF, `end`.

@@ -13,30 +13,30 @@ constexpr int RowHeight = 25;
 TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_(FormName, "TGameForm") {
     view_.SetCaption("Button trigger");
     view_.SetDialog(true);
-    view_.SetBounds(0, 0, 330, 400);
+    view_.SetBounds(0, 0, 360, 400);
 
     auto& label = view_.Add<ui::TLabel>("Label1");
     label.SetCaption("Game device:");
     label.SetBounds(12, 17, 90, 16);
     auto& devices = view_.Add<ui::TComboBox>("GameComboBox");
     devices.SetStyle(ui::TComboStyle::DropDownList);
-    devices.SetBounds(104, 14, 200, 21);
+    devices.SetBounds(104, 14, 230, 21);
 
     auto& group = view_.Add<ui::TGroupBox>("GroupBox1");
     group.SetCaption(" Device buttons ");
-    group.SetBounds(12, 46, 292, 270);
+    group.SetBounds(12, 46, 322, 270);
     auto& rows = group.Add<ui::TPanel>("ScrollBox1");
     rows.SetAlign(ui::TAlign::Client);
     rows.SetAutoScroll(true);
 
     auto& ok = view_.Add<ui::TButton>("OKBtn");
     ok.SetCaption("OK");
-    ok.SetBounds(138, 326, 80, 25);
+    ok.SetBounds(168, 326, 80, 25);
     ok.SetDefault(true);
     ok.SetModalResult(ui::mrOk);
     auto& cancel = view_.Add<ui::TButton>("CancelBtn");
     cancel.SetCaption("Cancel");
-    cancel.SetBounds(224, 326, 80, 25);
+    cancel.SetBounds(254, 326, 80, 25);
     cancel.SetCancel(true);
     cancel.SetModalResult(ui::mrCancel);
 
@@ -60,13 +60,14 @@ void TGameTriggerForm::LoadMacro(const TKeyboardMacro& macro, const std::string&
         auto& label = rows.Add<ui::TLabel>("LabelButton" + number);
         label.SetCaption("Button " + std::to_string(n + 1));
         label.SetBounds(10, top + 2, 75, 16);
+        // The direction columns hold the longest translation of "down" and "up".
         auto& down = rows.Add<ui::TRadioButton>("Button" + number + "Down");
         down.SetCaption(DownText);
-        down.SetBounds(90, top, 65, 20);
+        down.SetBounds(90, top, 88, 20);
         down.Tag = n;
         auto& up = rows.Add<ui::TRadioButton>("Button" + number + "Up");
         up.SetCaption(UpText);
-        up.SetBounds(160, top, 65, 20);
+        up.SetBounds(182, top, 88, 20);
         up.Tag = n;
         if (n == macro.ButtonIndex)
             (macro.Direction == 1 ? up : down).SetChecked(true);

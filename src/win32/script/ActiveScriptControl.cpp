@@ -182,15 +182,23 @@ void ActiveScriptControl::ScriptFailed(IActiveScriptError* error) {
         line = 0, column = 0;
     error_.Line = static_cast<int>(line) + 1;
     error_.Column = static_cast<int>(column);
-    error_.Description = Describe(info, SUCCEEDED(hr) ? E_FAIL : hr, compiling_);
+    error_.Description = ExplainRefusedWindow(Describe(info, SUCCEEDED(hr) ? E_FAIL : hr, compiling_));
     FreeInfo(info);
     reported_ = true;
+}
+
+std::string ActiveScriptControl::ExplainRefusedWindow(std::string description) const {
+    // The engines report a refused dialog only as a bare failure code.
+    if (!windowRefused_ || !description.starts_with("Script error "))
+        return description;
+    return "The script tried to show a window (a message box or input box). Scripts may do so when "
+           "\"Allow script GUI\" is on in the Settings.";
 }
 
 void ActiveScriptControl::Fail(HRESULT hr, EXCEPINFO& info) {
     if (!reported_) {
         error_ = {};
-        error_.Description = Describe(info, hr, compiling_);
+        error_.Description = ExplainRefusedWindow(Describe(info, hr, compiling_));
     }
     FreeInfo(info);
     throw km::Error(error_.Description);
@@ -200,6 +208,7 @@ void ActiveScriptControl::AddCode(const std::string& code) {
     Start();
     error_ = {};
     reported_ = false;
+    windowRefused_ = false;
     compiling_ = true;
     EXCEPINFO info{};
     watch_.Enter(script_, timeout_);
@@ -218,6 +227,7 @@ void ActiveScriptControl::Run(const std::string& procedure, const std::vector<TS
     Start();
     error_ = {};
     reported_ = false;
+    windowRefused_ = false;
     IDispatch* global = nullptr;
     if (FAILED(script_->GetScriptDispatch(nullptr, &global)) || !global)
         throw km::Error("The script engine offers no procedures.");
