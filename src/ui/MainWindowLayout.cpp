@@ -139,8 +139,8 @@ void BuildActionPages(TGroupBox& box) {
     events.SetSorted(true);
     Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 68, kRadioWidth - 18,
                          kCheckHeight);
-    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 72);
-    Stretch(Edit(predefined, "SCParamsEdit", kField + 74, 68, 0), 40);
+    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 80);
+    Stretch(Edit(predefined, "SCParamsEdit", kField + 82, 68, 0), 40);
     PinRight(Label(predefined, "SCParCounLabel", "0", 0, 68 + kLabelDrop, 26), 8);
     Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 98, kRadioWidth, kCheckHeight);
     Stretch(Edit(predefined, "CommandEdit", kField, 98, 0), 40);
@@ -174,8 +174,8 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 54, {});
     Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, kLabelWidth);
     Edit(test, "TestKeyboardName", kField, 24, 170).SetEnabled(false);
-    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 70);
-    Stretch(Edit(test, "TestScanCode", kField + 252, 24, 0), 10).SetEnabled(false);
+    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 78);
+    Stretch(Edit(test, "TestScanCode", kField + 260, 24, 0), 10).SetEnabled(false);
 
     auto& editor = Group(right, "GroupBox2", " Edit Macro ", TAlign::Client, 0, {0, 6, 0, 0});
     Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, kLabelWidth);
