@@ -6,7 +6,7 @@ namespace km::ui {
 
 namespace {
 
-constexpr int kMinimumClientWidth = 700;
+constexpr int kMinimumClientWidth = 720;
 constexpr int kMinimumClientHeight = 500;
 
 // Heights of one line of the common controls at the default GUI font.
