@@ -68,8 +68,6 @@ private:
     void RequireIdle() const;
     // Throws km::Error for a failed call: the script's own error when it reported one.
     [[noreturn]] void Fail(HRESULT hr, EXCEPINFO& info);
-    // A bare failure after a refused window: says what the script tried and which setting allows it.
-    std::string ExplainRefusedWindow(std::string description) const;
 
     ScriptWatch& watch_;
     std::string language_ = "VBScript";
