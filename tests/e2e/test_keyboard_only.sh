@@ -11,13 +11,14 @@ e2e_start keymesh keymesh.exe
 e2e_wait_window TKeymeshForm Keymesh
 e2e_wintool ping TKeymeshForm Keymesh "$E2E_TIMEOUT" || e2e_fail "keymesh.exe does not answer"
 e2e_wait_active Keymesh
-e2e_wait_macro_list "* Alpha|Gear"
+e2e_wait_macro_list "Alpha|Gear"
 
 # wait_shown TEXT: waits until a visible control of the main window shows TEXT.
 wait_shown() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until e2e_wintool where TKeymeshForm Keymesh "$1" >/dev/null; do
-        ((SECONDS < deadline)) || e2e_fail "nothing shows '$1'"
+        ((SECONDS < deadline)) || e2e_fail "nothing shows '$1':
+$(e2e_wintool text TKeymeshForm Keymesh)"
         sleep 0.05
     done
 }

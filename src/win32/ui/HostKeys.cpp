@@ -90,6 +90,12 @@ bool FormHost::Navigate(UINT key, HWND focus) {
     }
     if (focused == nullptr || ctrl)
         return false;
+    // Enter presses the focused push button: the dialog keys would have made it the default button, but
+    // they never moved the focus there.
+    if (key == VK_RETURN && focused->Kind() == ComponentKind::Button && focus == WindowOf(*focused)) {
+        SendMessageW(focus, BM_CLICK, 0, 0);
+        return true;
+    }
     const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
     const bool forward = key == VK_RIGHT || key == VK_DOWN;
     if (auto* radio = dynamic_cast<TRadioButton*>(focused); radio != nullptr && arrow) {
