@@ -336,12 +336,18 @@ TEST_F(FormTest, StartMinimizedSettings) {
     }
 }
 
-TEST_F(FormTest, BufferChangesShowInTheTitleOrTheTrayBalloon) {
+TEST_F(FormTest, BufferChangesShowInTheStatusBarAndTheTitleOrTheTrayBalloon) {
     Create();
+    auto& status = Get<ui::TStatusBar>("StatusBar");
     form->GlobalsObject->Buffer->Append("12");
     EXPECT_EQ(form->ApplicationTitleText(), "12 Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "12");
+    form->GlobalsObject->Buffer->Append("3");
+    EXPECT_EQ(form->ApplicationTitleText(), "123 Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "123");
     form->GlobalsObject->Buffer->Clear();
     EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "");
 
     form->MinimizeToTray = true;
     auto& tray = Get<ui::TTrayIcon>("TrayIcon1");

@@ -40,6 +40,8 @@ public:
     static constexpr const char* FormClassName = "TKeymeshForm";
     static constexpr const char* FormCaption = "Keymesh";
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
+    // The status bar panel that shows the keystroke buffer.
+    static constexpr int BufferPanel = 4;
 
     // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,

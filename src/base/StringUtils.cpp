@@ -164,7 +164,8 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 namespace {
 // Walks the format; returns the number of "%s" used, or -1 for any other "%" sequence when strict.
-int Expand(const std::string& format, const std::vector<std::string>& args, bool strict, std::string& out) {
+int Expand(const std::string& format, const std::vector<std::string>& args, bool strict, bool message,
+           std::string& out) {
     int used = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
         const char c = format[i];
@@ -175,8 +176,12 @@ int Expand(const std::string& format, const std::vector<std::string>& args, bool
             out += '%';
             ++i;
         } else if (next == 's') {
-            if (static_cast<std::size_t>(used) < args.size())
-                out += args[static_cast<std::size_t>(used)];
+            if (static_cast<std::size_t>(used) < args.size()) {
+                const std::string& arg = args[static_cast<std::size_t>(used)];
+                // A sentence put where the message ends one itself keeps one full stop, not two.
+                const bool stopFollows = i + 2 < format.size() && format[i + 2] == '.';
+                out.append(arg, 0, message && stopFollows && arg.ends_with('.') ? arg.size() - 1 : arg.size());
+            }
             ++used;
             ++i;
         } else if (strict) {
@@ -191,14 +196,14 @@ int Expand(const std::string& format, const std::vector<std::string>& args, bool
 
 std::optional<std::string> FormatStrict(const std::string& format, const std::vector<std::string>& args) {
     std::string out;
-    if (Expand(format, args, true, out) != static_cast<int>(args.size()))
+    if (Expand(format, args, true, false, out) != static_cast<int>(args.size()))
         return std::nullopt;
     return out;
 }
 
 std::string FormatLenient(const std::string& format, const std::vector<std::string>& args) {
     std::string out;
-    Expand(format, args, false, out);
+    Expand(format, args, false, true, out);
     return out;
 }
 

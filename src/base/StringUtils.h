@@ -45,7 +45,8 @@ void AppendUtf8(std::string& out, char32_t code);
 // sequence or a number of "%s" other than the number of arguments.
 std::optional<std::string> FormatStrict(const std::string& format, const std::vector<std::string>& args);
 // For texts that are only shown (messages, possibly translated): "%s" takes the next argument (the
-// empty text once they run out), "%%" is a percent sign, any other "%" stays as it is.
+// empty text once they run out), "%%" is a percent sign, any other "%" stays as it is. An argument that
+// ends in a full stop where the text adds one after it gives up its own.
 std::string FormatLenient(const std::string& format, const std::vector<std::string>& args);
 
 } // namespace km

@@ -60,7 +60,10 @@ void TTriggerScan::FindActionExecute() {
 }
 
 void TTriggerScan::StartScan(int mode) {
-    input_.SetScanMode(mode);
+    KeyboardState down{};
+    if (!ports_.Keyboard.GetKeyboardState(down))
+        down.fill(0);
+    input_.StartScan(mode, down);
     auto& splash = view_.Get<ui::TPanel>("SplashPanel");
     splash.SetVisible(true);
     // The key that ends the scan also reaches Keymesh's own window: on the panel it presses nothing
