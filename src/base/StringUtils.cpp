@@ -180,7 +180,8 @@ int Expand(const std::string& format, const std::vector<std::string>& args, bool
                 const std::string& arg = args[static_cast<std::size_t>(used)];
                 // A sentence put where the message ends one itself keeps one full stop, not two.
                 const bool stopFollows = i + 2 < format.size() && format[i + 2] == '.';
-                out.append(arg, 0, message && stopFollows && arg.ends_with('.') ? arg.size() - 1 : arg.size());
+                out.append(arg, 0,
+                           message && stopFollows && arg.ends_with('.') ? arg.size() - 1 : arg.size());
             }
             ++used;
             ++i;
