@@ -321,9 +321,9 @@ TEST_F(MainForm, TabWalksEveryPageTopToBottomAndEntersARadioGroupAtItsChoice) {
         {"TabSheet3", {"RoutinesEdit", "LoadRoutinesButton", "TestRichEdit", "ScriptTestButton"}},
         {"ScriptToolsTabSheet", {"PageControl3", "EditX", "EditY"}},
         {"SettingsTabSheet",
-         {"LangComboBox", "MinimizeToTrayCB", "StartMinimizedCB", "ShowBufferChkB", "BufferResetTOEdit",
-          "ScriptLanguageCB", "ProcBeginEdit", "ProcEndEdit", "ScriptTimeOutEdit", "AllowScriptGUICheckBox",
-          "XPLDuringCompilationCB"}},
+         {"LangComboBox", "MinimizeToTrayCB", "StartMinimizedCB", "StartWithWindowsCB", "ShowBufferChkB",
+          "BufferResetTOEdit", "ScriptLanguageCB", "ProcBeginEdit", "ProcEndEdit", "ScriptTimeOutEdit",
+          "AllowScriptGUICheckBox", "XPLDuringCompilationCB"}},
         {"TabSheet5", {"RichEdit1"}},
     };
     for (const auto& c : cases) {
