@@ -169,6 +169,44 @@ TEST_F(FormTest, DamagedConfigurationIsReportedKeptAndReplacedOnClose) {
     EXPECT_EQ(p.Files.Files.at(Folder + "keymesh.xml.bad"), damaged);
 }
 
+// Start-up runs message loops of its own (its boxes, the hook's set-up on the input thread), in which
+// another program's WM_CLOSE or a session end can arrive: the close waits for the start, and nothing
+// is written before the configuration is read.
+TEST_F(FormTest, AClosingThatComesDuringTheStartWaitsForIt) {
+    const std::string path = Folder + "keymesh.xml";
+    {
+        SCOPED_TRACE("an installer's WM_CLOSE while the hook is set");
+        FormHarness closing;
+        closing.p.Files.Files[path] = ConfigWithOneMacro;
+        closing.p.Hook.WhileSetting = [&] {
+            closing.view.UserClose();
+            EXPECT_FALSE(closing.view.Closed());
+        };
+        closing.Create();
+        EXPECT_TRUE(closing.view.Closed());
+        EXPECT_FALSE(closing.form->ShowAtStart());
+        closing.ExpectInOrder({"Hook.SetHook", "Hook.FreeHook", "Files.Write keymesh.xml"});
+        EXPECT_NE(closing.p.Files.Files.at(path).find("<Name>Gear</Name>"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a session end while the box about a damaged file is up");
+        const std::string damaged = "<Config><Macros><Macro><Name>Gear</Name></Macros></Config>";
+        FormHarness ending;
+        ending.p.Files.Files[path] = damaged;
+        ending.p.Dialogs.WhileShown = [&] {
+            std::intptr_t result = 0;
+            ASSERT_TRUE(ending.form->HandleMessage(msg::QueryEndSession, 0, 0, result));
+            EXPECT_EQ(result, 1);
+            ending.form->HandleMessage(msg::EndSession, 1, 0, result);
+            EXPECT_EQ(ending.p.Files.Files.at(path), damaged);
+            EXPECT_EQ(std::count(ending.p.Calls.begin(), ending.p.Calls.end(), "Files.Write keymesh.xml"), 0);
+        };
+        ending.Create();
+        EXPECT_TRUE(ending.view.Closed());
+        EXPECT_EQ(ending.p.Files.Files.at(path + ".bad"), damaged);
+    }
+}
+
 // The close must not replace a configuration that this run never read: it is the user's only copy.
 TEST_F(FormTest, AConfigurationThatCannotBeReadIsNotReplacedAtTheClose) {
     const std::string path = Folder + "keymesh.xml";

@@ -41,6 +41,9 @@ TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::st
         noModal_ = std::make_unique<NoModalHost>();
         modal_ = noModal_.get();
     }
+    // From the start: start-up runs message loops of its own (its boxes, the hook's set-up on the
+    // input thread), in which another program's WM_CLOSE can arrive, an installer's for one.
+    view_.OnCloseQuery = [this] { return FormCloseQuery(); };
 }
 
 void TKeymeshForm::FormCreate(WindowHandle handle) {
@@ -121,11 +124,19 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     }
     BindHandlers();
     started_ = true;
+    if (closeAfterStart_)
+        view_.Close();
 }
 
 bool TKeymeshForm::FormCloseQuery() {
     if (closed_ || destroyed_)
         return true;
+    if (!started_) {
+        // Closing now would skip the save or, before the configuration is read, write an empty one:
+        // the close is carried out as soon as the start is done.
+        closeAfterStart_ = true;
+        return false;
+    }
     closed_ = true;
     if (Input && Input->HookSet)
         ports_.Hook.FreeHook();
@@ -135,12 +146,21 @@ bool TKeymeshForm::FormCloseQuery() {
 
 void TKeymeshForm::EndSession() {
     quiet_ = true;
+    if (!started_) {
+        // Start-up is still on the stack (one of its message loops delivered this): tearing the form
+        // down under it would pull everything from under the start. What was read is saved; the
+        // system ends the process.
+        SaveXmlConfig(true);
+        closeAfterStart_ = true;
+        return;
+    }
     FormCloseQuery();
     FormDestroy();
     view_.Close();
 }
 
 TKeymeshForm::~TKeymeshForm() {
+    view_.OnCloseQuery = nullptr; // the view outlives the form
     FormDestroy();
 }
 
@@ -273,7 +293,6 @@ void TKeymeshForm::FireMacro(TKeyboardMacro& macro) {
 }
 
 void TKeymeshForm::BindHandlers() {
-    view_.OnCloseQuery = [this] { return FormCloseQuery(); };
     view_.OnMinimize = [this] { ApplicationEvents1Minimize(); };
     auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
     tray.OnClick = [this] { TrayIcon1DblClick(); };

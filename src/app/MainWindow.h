@@ -145,7 +145,7 @@ public:
     std::function<void(const std::string&)> OnApplicationTitle; // the program shows it
 
     // Whether the window should be shown when the message loop starts (hidden in the tray otherwise).
-    bool ShowAtStart() const { return !(StartMinimized && MinimizeToTray); }
+    bool ShowAtStart() const { return !closed_ && !(StartMinimized && MinimizeToTray); }
 
 private:
     // ITestArea: the "last input event" fields and the scan's splash panel.
@@ -186,7 +186,10 @@ private:
     bool started_ = false; // FormCreate has run
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
-    bool closed_ = false;    // FormCloseQuery ran
+    bool closed_ = false;          // FormCloseQuery ran
+    bool closeAfterStart_ = false; // a close came while FormCreate ran; done at its end
+    // LoadConfiguration has run: a save before it would replace the user's file with an empty one.
+    bool configurationRead_ = false;
     bool destroyed_ = false; // FormDestroy ran
     bool quiet_ = false;     // the session is ending: no message boxes
     // The configuration file failed to load and no copy of it could be kept: it is not replaced.

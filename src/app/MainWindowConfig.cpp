@@ -52,6 +52,7 @@ void TKeymeshForm::LoadConfiguration() {
         LoadIniConfigFile(ports_.Files, ports_.CodePage, ProgramPath(IniFileName), settings, Devices, Macros);
     }
     ApplySettings(settings, macrosBefore);
+    configurationRead_ = true;
 }
 
 void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBefore) {
@@ -87,6 +88,11 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
 
 void TKeymeshForm::SaveXmlConfig(bool quietly) {
     const std::string path = ProgramPath(XmlFileName);
+    if (!configurationRead_) {
+        // A session end during start-up: the file is as the user left it.
+        DebugLog("Configuration NOT saved, the file was not read: " + path);
+        return;
+    }
     if (keepConfigFile_) {
         // Replacing it would lose the user's configuration, which this run never read.
         DebugLog("Configuration NOT saved, the file was not read: " + path);

@@ -174,6 +174,8 @@ bool FakeHookLibrary::SetHook(WindowHandle window, std::uint32_t questionMessage
     ++SetHookCalls;
     HookWindow = window;
     HookMessage = questionMessage;
+    if (WhileSetting)
+        WhileSetting();
     return SetHookResult;
 }
 

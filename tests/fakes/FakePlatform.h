@@ -142,6 +142,8 @@ public:
     WindowHandle HookWindow = 0;
     std::uint32_t HookMessage = 0;
     std::vector<WindowHandle> DialogHandles;
+    // Runs inside SetHook, as the messages that arrive while the input thread sets the hook.
+    std::function<void()> WhileSetting;
 
     bool SetHook(WindowHandle window, std::uint32_t questionMessage) override;
     bool FreeHook() override;
@@ -199,8 +201,12 @@ class FakeDialogs : public IDialogs {
 public:
     std::vector<std::string> Messages; // "caption: text"
     std::vector<std::string> Errors;
+    // Runs inside ShowMessage, as the messages that arrive while a box is up.
+    std::function<void()> WhileShown;
     void ShowMessage(const std::string& text, const std::string& caption) override {
         Messages.push_back(caption + ": " + text);
+        if (WhileShown)
+            WhileShown();
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     // What the next file dialog answers (nothing: the user cancels); the filters it was opened with.
