@@ -156,7 +156,7 @@ TEST(LanguageFiles, EveryHelpPageSaysWhereCompileErrorsAppear) {
         {u8"English", "Compile errors appear only in these boxes; the error log"},
         {u8"Deutsch", "Kompilierfehler erscheinen nur in diesen Meldungsfenstern; das Fehlerprotokoll"},
         {u8"Fran\u00e7ais",
-         "Les erreurs de compilation n'appara\u00eessent que dans ces bo\u00eetes ; le journal des "
+         "Les erreurs de compilation n'apparaissent que dans ces bo\u00eetes ; le journal des "
          "erreurs"},
     };
     for (const auto& file : LanguageFiles()) {
