@@ -37,13 +37,13 @@ TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {
 }
 
 TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
-    texts.SetValue("Button", "KNOPF");
-    texts.SetValue("Left", "Links");
-    texts.SetValue("Up", "los");
+    // The button's name as the language writes it: German capitalises the noun.
+    texts.SetValue("LeftButton", "Linke Taste");
+    texts.SetValue("Up", "losgelassen");
     Input(MouseData(MouseA, 2));
     d.ShowLastEvent();
     PumpInputMessages();
-    EXPECT_EQ(area.Event, "Links knopf los");
+    EXPECT_EQ(area.Event, "Linke Taste losgelassen");
 
     p.Keyboard.FailGetState = true;
     Input(KeyData(KbdB, 'A', msg::KeyDown));

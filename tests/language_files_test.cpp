@@ -149,4 +149,24 @@ TEST(LanguageFiles, EveryLanguageHasAHelpPageInRichText) {
 }
 
 } // namespace
+// Compile errors show only in boxes, never in the error log: the troubleshooting of every help page
+// says so, rather than sending the user to a page where they will not find them.
+TEST(LanguageFiles, EveryHelpPageSaysWhereCompileErrorsAppear) {
+    const std::map<std::u8string, std::string> sentences = {
+        {u8"English", "Compile errors appear only in these boxes; the error log"},
+        {u8"Deutsch", "Kompilierfehler erscheinen nur in diesen Meldungsfenstern; das Fehlerprotokoll"},
+        {u8"Fran\u00e7ais",
+         "Les erreurs de compilation n'apparaissent que dans ces bo\u00eetes ; le journal des "
+         "erreurs"},
+    };
+    for (const auto& file : LanguageFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        const auto sentence = sentences.find(file.stem().u8string());
+        ASSERT_NE(sentence, sentences.end()) << "a language without its sentence here";
+        auto help = Source / "resources" / "help" / file.stem();
+        help += ".txt";
+        EXPECT_NE(ReadBytes(help).find(sentence->second), std::string::npos);
+    }
+}
+
 } // namespace km::ui

@@ -1,12 +1,16 @@
 // Language files: decoding their values, the text tables and the captions they replace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/Texts.h"
 #include "fakes/FakePlatform.h"
 #include "ui/LanguageMaps.h"
 #include "ui/LanguageValue.h"
 #include "ui/Localizer.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/dialogs/GameTriggerForm.h"
+#include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km::ui {
@@ -134,9 +138,9 @@ TEST_F(LocalizerTest, FormCaptionsFollowTheMapAndOnlyForKindsThatShowOne) {
 TEST(LanguageMaps, EveryMappedComponentOfTheMainWindowExistsAndShowsACaption) {
     TForm form("KeymeshForm", "TKeymeshForm");
     BuildMainForm(form);
-    ASSERT_EQ(MainWindowMap().size(), 61u);
+    ASSERT_EQ(MainWindowMap().size(), 62u);
     EXPECT_EQ(MouseDialogMap().size(), 16u);
-    EXPECT_EQ(GameDialogMap().size(), 3u);
+    EXPECT_EQ(GameDialogMap().size(), 4u);
     for (const auto& entry : MainWindowMap()) {
         SCOPED_TRACE(entry.Component);
         TComponent* component = form.FindComponent(entry.Component);
@@ -146,6 +150,31 @@ TEST(LanguageMaps, EveryMappedComponentOfTheMainWindowExistsAndShowsACaption) {
                     kind == ComponentKind::Button || kind == ComponentKind::CheckBox ||
                     kind == ComponentKind::RadioButton || kind == ComponentKind::TabSheet ||
                     kind == ComponentKind::Panel || kind == ComponentKind::Action);
+    }
+}
+
+// Every fixed caption of the trigger dialogs has a key (only "OK" is the same in every language; the
+// game dialog's rows take the language's words when they are built).
+TEST(LanguageMaps, EveryCaptionOfTheTriggerDialogsIsMapped) {
+    fakes::FakeDialogs dialogs;
+    km::TMouseTriggerForm mouse(dialogs);
+    km::TGameTriggerForm game(dialogs);
+    for (auto [form, map] :
+         {std::pair{&mouse.View(), MouseDialogMap()}, std::pair{&game.View(), GameDialogMap()}}) {
+        SCOPED_TRACE(form->ClassName());
+        std::vector<const TControl*> pending(form->Controls().begin(), form->Controls().end());
+        while (!pending.empty()) {
+            const TControl* control = pending.back();
+            pending.pop_back();
+            pending.insert(pending.end(), control->Controls().begin(), control->Controls().end());
+            if (control->Caption().empty() || control->Caption() == "OK" ||
+                control->Kind() == ComponentKind::Panel)
+                continue;
+            const bool mapped = std::any_of(map.begin(), map.end(), [&](const TMapEntry& entry) {
+                return control->Name() == entry.Component;
+            });
+            EXPECT_TRUE(mapped) << control->Name() << " \"" << control->Caption() << "\"";
+        }
     }
 }
 

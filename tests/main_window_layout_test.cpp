@@ -247,8 +247,12 @@ TEST_F(MainForm, InitialStateOfTheWindow) {
     EXPECT_FALSE(tray.Visible());
 }
 
-// Every showing control lies inside its parent with a size of its own, and no two showing siblings
-// overlap (except the two status pictures that share one place and show one at a time).
+// The narrowest a one-line field may get: room for a short value such as a few parameters.
+constexpr int kUsableFieldWidth = 60;
+
+// Every showing control lies inside its parent with a size of its own, a one-line field keeps room for
+// a value, and no two showing siblings overlap (except the two status pictures that share one place and
+// show one at a time).
 void CheckTidy(const TControl& parent, std::vector<std::string>& faults) {
     const auto& children = parent.Controls();
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -259,6 +263,9 @@ void CheckTidy(const TControl& parent, std::vector<std::string>& faults) {
         if (r.Width <= 0 || r.Height <= 0 || r.Left < 0 || r.Top < 0 ||
             r.Right() > parent.BoundsRect().Width || r.Bottom() > parent.BoundsRect().Height)
             faults.push_back(c.Name() + " outside " + parent.Name());
+        if ((c.Kind() == ComponentKind::Edit || c.Kind() == ComponentKind::ComboBox) &&
+            r.Width < kUsableFieldWidth)
+            faults.push_back(c.Name() + " only " + std::to_string(r.Width) + " wide");
         for (std::size_t j = i + 1; j < children.size(); ++j) {
             const TControl& d = *children[j];
             if (!d.Showing() || d.Kind() == ComponentKind::ToolButton ||

@@ -9,6 +9,7 @@
 #include "model/GameDeviceRecord.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/dialogs/GameTriggerForm.h"
+#include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/pages/MacroEditorPage.h"
 #include "ui/pages/TriggerScan.h"
 #include "ui/toolkit/Toolkit.h"
@@ -321,12 +322,14 @@ TEST(TriggerDialogs, OkNeedsADeviceAndCancelIsAlwaysAllowed) {
 TEST(TriggerDialogs, GameRowsUseTheLanguageWordsAndAChoiceBeyondTheButtonsIsDropped) {
     fakes::FakeDialogs dialogs;
     TGameTriggerForm game(dialogs);
+    game.ButtonText = "Taste";
     game.DownText = "runter";
     game.UpText = "hoch";
     TKeyboardMacro scanned;
     scanned.ButtonIndex = 1;
     scanned.Direction = 1;
     game.LoadMacro(scanned, "Stick", 3);
+    EXPECT_EQ(game.View().Get<ui::TLabel>("LabelButton2").Caption(), "Taste 3");
     EXPECT_EQ(game.View().Get<ui::TRadioButton>("Button0Down").Caption(), "runter");
     EXPECT_TRUE(game.View().Get<ui::TRadioButton>("Button1Up").Checked());
     game.View().BeginModal();
@@ -341,6 +344,26 @@ TEST(TriggerDialogs, GameRowsUseTheLanguageWordsAndAChoiceBeyondTheButtonsIsDrop
     game.StoreMacro(target, 2);
     EXPECT_EQ(target.ButtonIndex, 1);
     EXPECT_EQ(target.Direction, 1);
+}
+
+// A dialog's bounds are its client area: its controls sit with the same margin on the right and below
+// as on the left, with no empty band beside or under them.
+TEST(TriggerDialogs, BothDialogsFrameTheirControlsWithEvenMargins) {
+    fakes::FakeDialogs dialogs;
+    TGameTriggerForm game(dialogs);
+    game.LoadMacro(TKeyboardMacro{}, "Stick", 32);
+    TMouseTriggerForm mouse(dialogs);
+    for (ui::TForm* form : {&game.View(), &mouse.View()}) {
+        SCOPED_TRACE(form->ClassName());
+        int left = form->Bounds().Width, right = 0, bottom = 0;
+        for (const ui::TControl* control : form->Controls()) {
+            left = std::min(left, control->Bounds().Left);
+            right = std::max(right, control->Bounds().Right());
+            bottom = std::max(bottom, control->Bounds().Bottom());
+        }
+        EXPECT_EQ(form->Bounds().Width - right, left);
+        EXPECT_EQ(form->Bounds().Height - bottom, left);
+    }
 }
 
 } // namespace

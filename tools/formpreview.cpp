@@ -256,6 +256,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         km::TInputEvent event;
         event.Kind = km::EventKindMouse;
         event.Msg = km::msg::RButtonUp;
+        game.ButtonText = texts["Button"];
         game.DownText = texts["Down"];
         game.UpText = texts["Up"];
         game.LoadMacro(scanned, "Joystick - HOTAS Warthog", numbers.empty() ? 12 : numbers[0]);

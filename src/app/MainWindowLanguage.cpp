@@ -17,6 +17,7 @@ void TKeymeshForm::ApplyLanguage(const std::string& name) {
     Localizer.ApplyToForm(MouseTriggerForm->View(), ui::MouseDialogMap());
     Localizer.ApplyToForm(GameTriggerForm->View(), ui::GameDialogMap());
     Localizer.ApplyTexts(Texts);
+    GameTriggerForm->ButtonText = Texts["Button"];
     GameTriggerForm->DownText = Texts["Down"];
     GameTriggerForm->UpText = Texts["Up"];
     Localizer.ApplyTexts(DialogTexts);

@@ -39,18 +39,18 @@ bool IsMouseButtonOrWheel(std::uint16_t m) {
     }
 }
 
-// The test area's word of a mouse button message.
+// The test area's name of the button of a mouse button message.
 const char* ButtonWord(std::uint16_t m) {
     switch (m) {
     case msg::LButtonDown:
     case msg::LButtonUp:
-        return "Left";
+        return "LeftButton";
     case msg::RButtonDown:
     case msg::RButtonUp:
-        return "Right";
+        return "RightButton";
     case msg::MButtonDown:
     case msg::MButtonUp:
-        return "Middle";
+        return "MiddleButton";
     default:
         return nullptr;
     }
@@ -417,12 +417,8 @@ void TInputDispatcher::PostScanResult(int mode, std::uintptr_t wparam) {
     ports_.Queue.Post(mode == 1 ? msg::Scanned : msg::FindMacro, wparam, 0);
 }
 
-void TInputDispatcher::AppendText(std::string_view key, bool lowerCase) {
-    const std::size_t start = testText_.size();
+void TInputDispatcher::AppendText(std::string_view key) {
     testText_ += texts_[key];
-    if (lowerCase)
-        for (std::size_t i = start; i < testText_.size(); ++i)
-            testText_[i] = AsciiLower(testText_[i]);
 }
 
 void TInputDispatcher::AppendKeyChar(std::uint16_t code) {
@@ -454,9 +450,9 @@ void TInputDispatcher::FormatEvent(const TInputEvent& e) {
     } else if (e.Msg == msg::MouseWheel) {
         AppendText(e.Down == 1 ? "WheelDown" : "WheelUp");
     } else if (const char* word = ButtonWord(e.Msg)) {
+        // The button's name as the language writes it ("Left button", "Linke Taste", "Bouton gauche"),
+        // as the macro editor shows a mouse trigger.
         AppendText(word);
-        testText_ += ' ';
-        AppendText("Button", true);
         testText_ += ' ';
         AppendText(e.Down == 1 ? "Down" : "Up");
     }

@@ -149,7 +149,7 @@ private:
     void RequestAskedInputs();
     // The test area's text for an event, into the reused buffer testText_.
     void FormatEvent(const TInputEvent& e);
-    void AppendText(std::string_view key, bool lowerCase = false);
+    void AppendText(std::string_view key);
     void AppendKeyChar(std::uint16_t code);
     int DeviceRow(DeviceHandle handle) const;
 

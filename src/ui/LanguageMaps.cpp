@@ -29,6 +29,7 @@ constexpr TMapEntry kMainWindow[] = {
     {"TabSheet4", "About"},
     {"Label7", "WhatIsIt"},
     {"Label8", "Author"},
+    {"Label10", "AuthorName"},
     {"Label9", "Web"},
     {"Label12", "Version"},
     {"Label14", "Donate"},
@@ -97,6 +98,7 @@ constexpr TMapEntry kGameDialog[] = {
     {GameFormName, "ButtonTriger"},
     {"Label1", "GameDevice"},
     {"GroupBox1", "DeviceButtons"},
+    {"CancelBtn", "Cancel"},
 };
 
 } // namespace

@@ -6,7 +6,8 @@ namespace km::ui {
 
 namespace {
 
-constexpr int kMinimumClientWidth = 720;
+// The Macros page's narrowest field, the SimConnect parameters, keeps room for a few values.
+constexpr int kMinimumClientWidth = 764;
 constexpr int kMinimumClientHeight = 500;
 
 // Heights of one line of the common controls at the default GUI font.

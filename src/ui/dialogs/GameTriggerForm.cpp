@@ -46,8 +46,9 @@ TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_
     cancel.SetBounds(254, buttonsTop, 80, 25);
     cancel.SetCancel(true);
     cancel.SetModalResult(ui::mrCancel);
-    // Room below the buttons for the window's frame and caption.
-    view_.SetBounds(0, 0, 360, buttonsTop + 25 + 49);
+    // The bounds of a dialog are its client area: the same margin right of and below the controls as
+    // left of them.
+    view_.SetBounds(0, 0, 334 + 12, buttonsTop + 25 + 12);
 
     view_.OnCloseQuery = [this] { return FormCloseQuery(); };
     view_.OnClose = [this] { FormClose(); };
@@ -67,7 +68,7 @@ void TGameTriggerForm::LoadMacro(const TKeyboardMacro& macro, const std::string&
         const int top = n * RowHeight + FirstRowTop;
         const std::string number = std::to_string(n);
         auto& label = rows.Add<ui::TLabel>("LabelButton" + number);
-        label.SetCaption("Button " + std::to_string(n + 1));
+        label.SetCaption(ButtonText + " " + std::to_string(n + 1));
         label.SetBounds(10, top + 2, 75, 16);
         // The direction columns hold the longest translation of "down" and "up".
         auto& down = rows.Add<ui::TRadioButton>("Button" + number + "Down");

@@ -25,7 +25,9 @@ public:
     // 0-based button and direction chosen when the dialog last closed with a row checked.
     std::int32_t ChosenButton = 0;
     bool ChosenUp = false;
-    // Captions of the choices of rows built from now on (the language's words for down and up).
+    // Captions of rows built from now on: the language's word for a button (before its number) and its
+    // words for down and up.
+    std::string ButtonText = "Button";
     std::string DownText = "down";
     std::string UpText = "up";
 

@@ -50,7 +50,9 @@ void Row(ui::TGroupBox& group, int top, const char* label, const char* caption, 
 TMouseTriggerForm::TMouseTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_(FormName, "TMouseForm") {
     view_.SetCaption("Mouse trigger");
     view_.SetDialog(true);
-    view_.SetBounds(0, 0, 360, 228);
+    // The bounds of a dialog are its client area: the same margin right of and below the controls as
+    // left of them.
+    view_.SetBounds(0, 0, 334 + 12, 215 + 12);
 
     auto& label = view_.Add<ui::TLabel>("Label1");
     label.SetCaption("Mouse:");
