@@ -16,6 +16,7 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
                        "Mismatched=\"x'\r\n"
                        "Lone=\"\r\n"
                        "Empty=\r\n"
+                       "NoEquals\r\n"
                        ";Comment=1\r\n"
                        "dup=first\r\n"
                        "DUP=second\n"
@@ -36,6 +37,7 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
         {"Mismatched", "\"x'"},
         {"Lone", "\""},
         {"Empty", ""},
+        {"NoEquals", std::nullopt}, // a key without value reads as the default
         {"dup", "first"},
         {"Long", std::string(TIniFile::MaxValueChars, 'v')},
         {"Extra", std::nullopt}, // the first section of a name is the only one read

@@ -66,12 +66,12 @@ protected:
 
 TEST_F(LocalizerTest, TextsTakeWhatTheFileHoldsAndKeepTheRest) {
     Language("Deutsch", "Down=gedr\xC3\xBC"
-                        "ckt\r\nSCNA=\r\nNoSuchKey=x\r\n");
+                        "ckt\r\nSCNA=\r\nUp\r\nNoSuchKey=x\r\n");
     Apply("Deutsch");
     EXPECT_EQ(texts["Down"], "gedr\xC3\xBC"
                              "ckt");
     EXPECT_EQ(texts["SCNA"], ""); // present but empty: the text is empty
-    EXPECT_EQ(texts["Up"], "up");
+    EXPECT_EQ(texts["Up"], "up"); // a translator's slip, a line without "=", keeps the built-in text
     EXPECT_EQ(texts.Entries().size(), 49u);
     EXPECT_EQ(texts["NoSuchKey"], "");
 }

@@ -64,7 +64,7 @@ TIniFile::TIniFile(std::string_view text) {
         auto& keys = sections_[current].Keys;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)
-            keys.emplace_back(std::string(line), std::string());
+            keys.emplace_back(std::string(line), std::nullopt);
         else
             keys.emplace_back(std::string(TrimSpace(line.substr(0, eq))), ValueOf(line.substr(eq + 1)));
     }
