@@ -109,7 +109,7 @@ TEST(SaveFaults, NoFailedCallLosesTheConfigurationOrItsDamagedCopy) {
     };
     for (const Scenario& scenario : scenarios) {
         const int calls = RunOnce(scenario, 0).FallibleCalls;
-        ASSERT_GT(calls, 2) << scenario.Name;
+        ASSERT_GE(calls, 2) << scenario.Name; // at least the read at the start and the save
         for (int failAt = 1; failAt <= calls; ++failAt) {
             SCOPED_TRACE(std::string(scenario.Name) + ", call " + std::to_string(failAt) + " of " +
                          std::to_string(calls) + " fails");

@@ -122,6 +122,22 @@ open("expected-chars.txt", "w").write("\n".join(totals) + "\n")
 PY
 }
 
+# wait_settled COUNT: waits until the key log holds COUNT characters, or until it has not grown for a
+# minute (keys lost or withheld: the comparison afterwards shows which).
+wait_settled() {
+    local count last=-1 still=$SECONDS
+    while :; do
+        count=$(e2e_count keylog.txt '^CHAR ')
+        ((count >= $1)) && return 0
+        ((count != last)) && { last=$count; still=$SECONDS; }
+        if ((SECONDS - still >= 60)); then
+            e2e_note "the key log stays at $count characters of $1"
+            return 1
+        fi
+        sleep 1
+    done
+}
+
 rss_kb() {
     local pid
     pid=$(e2e_wine_pid keymesh.exe)
@@ -150,10 +166,12 @@ run() {
     for steps in $(ls chunk-*.steps | sort -t- -k2 -n); do
         wine keyplay.exe "$steps" </dev/null 2>/dev/null | tr -d '\r' >"send-$chunk.txt"
         expected=$(sed -n "$((chunk + 1))p" expected-chars.txt)
-        e2e_wait_count keylog.txt '^CHAR ' $((before + expected)) 1800
+        wait_settled $((before + expected))
+        settled=$?
         samples+=("$(rss_kb)")
         e2e_note "$name: $(((chunk + 1) * CHUNK)) keys after $((SECONDS - start)) s, resident ${samples[-1]} kB, load $(cut -d' ' -f1-3 /proc/loadavg)"
         chunk=$((chunk + 1))
+        ((settled == 0)) || break
     done
     local seconds=$((SECONDS - start))
     # Anything still coming (a late duplicate) would show in the comparison below.
