@@ -55,7 +55,8 @@ TIniFile::TIniFile(std::string_view text) {
                 current = None;
                 continue;
             }
-            sections_.push_back({std::string(line.substr(1, close - 1)), {}});
+            // Blanks inside the brackets are not part of the name, as the platform reads it.
+            sections_.push_back({std::string(TrimSpace(line.substr(1, close - 1))), {}});
             current = sections_.size() - 1;
             continue;
         }

@@ -93,15 +93,21 @@ std::vector<Difference> Compare(const TempFolder& folder, const std::string& byt
             char buffer[TIniFile::MaxValueChars + 1];
             GetPrivateProfileStringA(ansiSection.c_str(), ansiKey.c_str(), Fallback, buffer, sizeof buffer,
                                      ansiPath.c_str());
+            // Lines starting with ";" are comments to Keymesh, and keys to the platform (departures.md).
+            if (key.starts_with(";"))
+                continue;
             const std::string platform = codePage.AnsiToUtf8(buffer);
             const std::string ours = ini.ReadString(section, key, Fallback);
             if (platform != ours)
                 differences.push_back({section, key, platform, ours});
             const int platformInt = static_cast<int>(
                 GetPrivateProfileIntA(ansiSection.c_str(), ansiKey.c_str(), IntFallback, ansiPath.c_str()));
+            // Keymesh reads a number whole (departures.md): compared where the value is one.
             const auto value = ini.Read(section, key);
-            const int ourInt = value ? IniStrToInt(*value).value_or(IntFallback) : IntFallback;
-            if (platformInt != ourInt)
+            const auto number = value ? IniStrToInt(*value) : std::nullopt;
+            const bool plainDecimal = number && value->find_first_not_of("+-0123456789") == std::string::npos;
+            const int ourInt = value ? number.value_or(IntFallback) : IntFallback;
+            if ((!value || plainDecimal) && platformInt != ourInt)
                 differences.push_back(
                     {section, key + " (number)", std::to_string(platformInt), std::to_string(ourInt)});
         }
