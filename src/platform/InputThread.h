@@ -16,6 +16,8 @@ public:
     virtual void WmInputMessage(std::intptr_t lparam, std::uint32_t time) = 0;
     // The hook question (platform/HookProtocol.h); returns the answer.
     virtual std::intptr_t WmHookMessage(std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    // AskedInputsChanged: the inputs to ask about may have changed; publishes them to the hooks.
+    virtual void WmAskedInputsMessage() = 0;
 };
 
 class IInputThread {
