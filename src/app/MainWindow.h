@@ -28,6 +28,7 @@ class TMacroEditorPage;
 class TTriggerScan;
 class TDevicesPage;
 class TSettingsPage;
+class IAutoStart;
 class TScriptToolsPage;
 class TMouseTriggerForm;
 class TGameTriggerForm;
@@ -39,7 +40,6 @@ public:
     static constexpr const char* FormClassName = "TKeymeshForm";
     static constexpr const char* FormCaption = "Keymesh";
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
-    static constexpr const char* VersionText = "2.0";
 
     // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
@@ -133,6 +133,9 @@ public:
     // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
     // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
     IInputThread* InputThread = nullptr;
+    // The entry that starts Keymesh with Windows, for the Settings page; set before FormCreate. None: the
+    // box shows off and refuses changes.
+    IAutoStart* AutoStart = nullptr;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }

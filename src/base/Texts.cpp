@@ -39,6 +39,9 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"RightButton", "Right button"},
     {"FSXQuit", "FSX quit"},
     {"LoadErrorS", "Error during configuration load (%s)."},
+    {"SaveFailedS", "The configuration could not be saved to %s."},
+    {"NotSavedUnreadS", "The configuration was not saved: %s could not be read at start, and saving would "
+                        "replace it."},
     {"CompileNoRoutines", "Routines not compiled, compile macro without routines?"},
     {"CompileErrorS", "Error during compilation: %s."},
     {"CompilingRoutines", "Compiling routines..."},
@@ -54,6 +57,7 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"CompilationErrors", "There were errors during compilation."},
     {"Compiling", "Compiling"},
     {"CompileAll", "Compile all"},
+    {"StartWithWindowsFailed", "Windows did not let Keymesh change whether it starts with Windows."},
 };
 } // namespace
 

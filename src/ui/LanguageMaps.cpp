@@ -41,6 +41,7 @@ constexpr TMapEntry kMainWindow[] = {
     {"StartEvent", "SimConnectButton"},
     {"MinimizeToTrayCB", "MinimizeToTray"},
     {"StartMinimizedCB", "StartMinimized"},
+    {"StartWithWindowsCB", "StartWithWindows"},
     {"TabSheet3", "Script"},
     {"Label16", "ScriptLanguage"},
     {"LoadRoutinesButton", "LoadRoutines"},

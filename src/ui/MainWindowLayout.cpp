@@ -231,15 +231,16 @@ void BuildSettingsPage(TPageControl& pages) {
     // One column of labels as wide as their longest translation, the fields after it.
     constexpr int kLabelWidth = 165;
     constexpr int kField = 10 + kLabelWidth + 5;
-    auto& general = Group(sheet, "GeneralGroupBox", " General ", TAlign::Top, 160, {8, 8, 8, 0});
+    auto& general = Group(sheet, "GeneralGroupBox", " General ", TAlign::Top, 184, {8, 8, 8, 0});
     Label(general, "Label15", "Language:", 10, 24 + kLabelDrop, kLabelWidth);
     Place<TComboBox>(general, "LangComboBox", kField, 24, 160, kEditHeight)
         .SetStyle(TComboStyle::DropDownList);
     Captioned<TCheckBox>(general, "MinimizeToTrayCB", "Minimize to tray", 10, 54, 350, kCheckHeight);
     Captioned<TCheckBox>(general, "StartMinimizedCB", "Start minimized", 10, 78, 350, kCheckHeight);
-    Captioned<TCheckBox>(general, "ShowBufferChkB", "Show buffer content", 10, 102, 350, kCheckHeight);
-    Label(general, "Label23", "Buffer reset in [ms]:", 10, 128 + kLabelDrop, kLabelWidth);
-    Edit(general, "BufferResetTOEdit", kField, 128, 80).SetText("0");
+    Captioned<TCheckBox>(general, "StartWithWindowsCB", "Start with Windows", 10, 102, 350, kCheckHeight);
+    Captioned<TCheckBox>(general, "ShowBufferChkB", "Show buffer content", 10, 126, 350, kCheckHeight);
+    Label(general, "Label23", "Buffer reset in [ms]:", 10, 152 + kLabelDrop, kLabelWidth);
+    Edit(general, "BufferResetTOEdit", kField, 152, 80).SetText("0");
 
     auto& script = Group(sheet, "GroupBox5", " Script ", TAlign::Top, 142, {8, 8, 8, 0});
     Label(script, "Label16", "Script language:", 10, 24 + kLabelDrop, kLabelWidth);

@@ -1,6 +1,7 @@
 // keymesh.exe must carry its manifest: without it Windows gives the program the old common controls
-// (no in-place label editing look, no balloon of the current style) and scales it as a blurry bitmap
-// on high-DPI screens, and nothing else would fail.
+// (no in-place label editing look, no balloon of the current style), scales it as a blurry bitmap on
+// high-DPI screens, may guess that it wants elevation and redirects the 32-bit build's writes into a
+// per-user copy of its folder; and nothing else would fail.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,7 +16,7 @@ std::string ProgramFolder() {
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-TEST(ProgramManifest, AsksForCommonControls6AndPerMonitorDpiAwareness) {
+TEST(ProgramManifest, AsksForCommonControls6PerMonitorDpiAwarenessAndTheInvokersRights) {
     HMODULE program = LoadLibraryExA((ProgramFolder() + "keymesh.exe").c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(program, nullptr) << "keymesh.exe is not beside the test program";
@@ -31,6 +32,7 @@ TEST(ProgramManifest, AsksForCommonControls6AndPerMonitorDpiAwareness) {
         << manifest;
     EXPECT_NE(manifest.find(">PerMonitorV2<"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find(">true/pm<"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos) << manifest;
 }
 
 } // namespace

@@ -5,27 +5,41 @@
 
 #include <activscp.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ScriptHost.h"
+#include "win32/script/KeymeshIntf.h"
 #include "win32/script/ScriptWatch.h"
 
 namespace km::win32 {
 
 class ScriptSite;
 
-// An object published to scripts: its IDispatch, referenced while this lives.
+// An object published to scripts: its IDispatch, referenced while this lives. With a link, it is the
+// automation object over Keymesh's script API, and disconnecting clears the link that every such object
+// (scripts' and other programs') goes through.
 class ComScriptObject : public IScriptObject {
 public:
-    explicit ComScriptObject(IDispatch* object) : object_(object) {} // takes over the reference
-    ~ComScriptObject() override { object_->Release(); }
+    // Takes over the reference.
+    explicit ComScriptObject(IDispatch* object, std::shared_ptr<ApiLink> link = nullptr)
+        : object_(object), link_(std::move(link)) {}
+    ~ComScriptObject() override {
+        Disconnect();
+        object_->Release();
+    }
     ComScriptObject(const ComScriptObject&) = delete;
     ComScriptObject& operator=(const ComScriptObject&) = delete;
     IDispatch* Object() const { return object_; }
+    void Disconnect() override {
+        if (link_)
+            link_->Api = nullptr;
+    }
 
 private:
     IDispatch* object_;
+    std::shared_ptr<ApiLink> link_;
 };
 
 class ActiveScriptControl : public IScriptControl {
