@@ -115,12 +115,14 @@ TEST_F(FormTest, HelpFileOfTheCurrentDirectoryIsShown) {
 }
 
 TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
+    // G is a trigger (of the Pad), so its event is kept for the hook's question, which never comes.
+    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
     Create({"DEBUG"});
     p.RawInput.Data.clear();
     RawInputData key;
     key.Type = RimTypeKeyboard;
     key.Device = 0x11;
-    key.Keyboard.VKey = 65;
+    key.Keyboard.VKey = 71;
     key.Keyboard.Message = 256;
     form->Input->WmInputMessage(p.RawInput.Add(key), p.Clock.Tick); // left pending
     EXPECT_TRUE(form->FormCloseQuery());
@@ -130,7 +132,7 @@ TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
     const std::string& log = p.Files.Files.at("debug.log");
     EXPECT_NE(log.find("): Hook SET\r\n"), std::string::npos);
     EXPECT_NE(log.find("*** Event buffer *** (1 items)"), std::string::npos);
-    EXPECT_NE(log.find("DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 65."), std::string::npos);
+    EXPECT_NE(log.find("DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 71."), std::string::npos);
 }
 
 TEST_F(FormTest, RefusedHookIsLoggedAndNotFreed) {
@@ -336,12 +338,18 @@ TEST_F(FormTest, StartMinimizedSettings) {
     }
 }
 
-TEST_F(FormTest, BufferChangesShowInTheTitleOrTheTrayBalloon) {
+TEST_F(FormTest, BufferChangesShowInTheStatusBarAndTheTitleOrTheTrayBalloon) {
     Create();
+    auto& status = Get<ui::TStatusBar>("StatusBar");
     form->GlobalsObject->Buffer->Append("12");
     EXPECT_EQ(form->ApplicationTitleText(), "12 Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "12");
+    form->GlobalsObject->Buffer->Append("3");
+    EXPECT_EQ(form->ApplicationTitleText(), "123 Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "123");
     form->GlobalsObject->Buffer->Clear();
     EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "");
 
     form->MinimizeToTray = true;
     auto& tray = Get<ui::TTrayIcon>("TrayIcon1");

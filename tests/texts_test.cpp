@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/StringUtils.h"
 #include "base/Texts.h"
 
 namespace km {
@@ -22,7 +23,7 @@ TEST(Texts, BuiltInTableInOrderAndLookup) {
     EXPECT_EQ(texts["NoSuchKey"], "");
     EXPECT_FALSE(texts.SetValue("NoSuchKey", "x"));
     EXPECT_EQ(texts.Entries().size(), 52u);
-    EXPECT_EQ(FormatText(texts["LoadErrorS"], "bad tag"), "Error during configuration load (bad tag).");
+    EXPECT_EQ(FormatLenient(texts["LoadErrorS"], {"bad tag"}), "Error during configuration load (bad tag).");
 }
 
 // A text looked up under a name that the table lacks shows as an empty text, with no error anywhere:

@@ -372,6 +372,8 @@ void TKeymeshForm::TrayIcon1DblClick() {
 void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
     if (!BufferNotification)
         return;
+    // While the window is open the status bar shows the content as it changes.
+    view_.Get<ui::TStatusBar>("StatusBar").SetPanelText(BufferPanel, buffer.Content());
     if (MinimizeToTray) {
         auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
         tray.BalloonTitle.clear();

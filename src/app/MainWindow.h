@@ -40,6 +40,8 @@ public:
     static constexpr const char* FormClassName = "TKeymeshForm";
     static constexpr const char* FormCaption = "Keymesh";
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
+    // The status bar panel that shows the keystroke buffer.
+    static constexpr int BufferPanel = 4;
 
     // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
@@ -93,7 +95,7 @@ public:
     // WM_DEVICECHANGE: the system's devices changed; the game controllers are listed again.
     void GameDeviceChange();
 
-    // Languages (CfgFormLanguage.cpp).
+    // Languages (MainWindowLanguage.cpp).
     // Applies a language to the whole user interface: help page, captions of the main window and the
     // trigger dialogs, the text tables, and every text shown from them.
     void ApplyLanguage(const std::string& name);
@@ -157,7 +159,6 @@ private:
     void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
-    void FillDeviceRows();
     void LoadHelp();
     void FillSimEventList();
     void InitSimConnect();

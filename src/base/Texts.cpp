@@ -31,9 +31,9 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"AURetry", "Press Retry to scan different key."},
     {"AUAbort", "Press Abort to cancel scanning."},
     {"Warning", "Warning"},
-    {"Ignore", "Ignore"},
-    {"Abort", "Abort"},
-    {"Retry", "Retry"},
+    {"Ignore", "&Ignore"},
+    {"Abort", "&Abort"},
+    {"Retry", "&Retry"},
     {"LeftButton", "Left button"},
     {"MiddleButton", "Middle button"},
     {"RightButton", "Right button"},
@@ -82,13 +82,6 @@ bool TTexts::SetValue(std::string_view name, std::string value) {
             return true;
         }
     return false;
-}
-
-std::string FormatText(const std::string& format, const std::string& argument) {
-    std::string out = format;
-    if (auto pos = out.find("%s"); pos != std::string::npos)
-        out.replace(pos, 2, argument);
-    return out;
 }
 
 } // namespace km

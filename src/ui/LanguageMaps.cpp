@@ -69,6 +69,9 @@ constexpr TMapEntry kMainWindow[] = {
     {"Label23", "BufferResetTimeout"},
     {"ShowBufferChkB", "ShowBufferContent"},
     {"FindAction", "Find"},
+    {"ExperimentalGroupBox", "Experimental"},
+    {"XPLDuringCompilationCB", "XPlaneDuringCompilation"},
+    {"Panel3", "SupportKeymesh"},
 };
 
 constexpr TMapEntry kMouseDialog[] = {

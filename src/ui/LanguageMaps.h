@@ -16,7 +16,7 @@ using TComponentMap = std::span<const TMapEntry>;
 inline constexpr const char* MouseFormName = "MouseForm";
 inline constexpr const char* GameFormName = "GameForm";
 
-TComponentMap MainWindowMap();  // 58 entries
+TComponentMap MainWindowMap();  // 61 entries
 TComponentMap MouseDialogMap(); // 16 entries
 TComponentMap GameDialogMap();  // 3 entries
 

@@ -6,6 +6,9 @@ namespace km::ui {
 
 namespace {
 
+constexpr int kMinimumClientWidth = 720;
+constexpr int kMinimumClientHeight = 500;
+
 // Heights of one line of the common controls at the default GUI font.
 constexpr int kEditHeight = 21;
 constexpr int kButtonHeight = 25;
@@ -136,8 +139,8 @@ void BuildActionPages(TGroupBox& box) {
     events.SetSorted(true);
     Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 68, kRadioWidth - 18,
                          kCheckHeight);
-    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 72);
-    Stretch(Edit(predefined, "SCParamsEdit", kField + 74, 68, 0), 40);
+    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 80);
+    Stretch(Edit(predefined, "SCParamsEdit", kField + 82, 68, 0), 40);
     PinRight(Label(predefined, "SCParCounLabel", "0", 0, 68 + kLabelDrop, 26), 8);
     Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 98, kRadioWidth, kCheckHeight);
     Stretch(Edit(predefined, "CommandEdit", kField, 98, 0), 40);
@@ -171,8 +174,8 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 54, {});
     Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, kLabelWidth);
     Edit(test, "TestKeyboardName", kField, 24, 170).SetEnabled(false);
-    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 70);
-    Stretch(Edit(test, "TestScanCode", kField + 252, 24, 0), 10).SetEnabled(false);
+    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 78);
+    Stretch(Edit(test, "TestScanCode", kField + 260, 24, 0), 10).SetEnabled(false);
 
     auto& editor = Group(right, "GroupBox2", " Edit Macro ", TAlign::Client, 0, {0, 6, 0, 0});
     Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, kLabelWidth);
@@ -259,13 +262,15 @@ void BuildSettingsPage(TPageControl& pages) {
 
     auto& experimental =
         Group(sheet, "ExperimentalGroupBox", " Experimental ", TAlign::Top, 54, {8, 8, 8, 0});
-    Captioned<TCheckBox>(experimental, "XPLDuringCompilationCB", "X-Plane access while scripts compile", 10,
-                         24, 300, kCheckHeight);
+    Stretch(Captioned<TCheckBox>(experimental, "XPLDuringCompilationCB",
+                                 "X-Plane access while scripts compile", 10, 24, 0, kCheckHeight),
+            10);
 }
 
 void BuildAboutPage(TPageControl& pages) {
     auto& sheet = Sheet(pages, "TabSheet4", "About");
-    Captioned<TLabel>(sheet, "Label6", "Keymesh", 24, 20, 300, 32).SetFont({16, true, false, clDefault});
+    Place<TImage>(sheet, "ProgramIcon", 24, 20, 32, 32).SetPicture(TPicture::ApplicationIcon);
+    Captioned<TLabel>(sheet, "Label6", "Keymesh", 64, 20, 300, 32).SetFont({16, true, false, clDefault});
     const std::string description =
         "Turns the keys, buttons and axes of one particular keyboard, mouse or game "
         "controller into macros, while the same input on other devices keeps "
@@ -299,6 +304,8 @@ void BuildHelpPage(TPageControl& pages) {
 void BuildMainForm(TForm& form) {
     form.SetCaption("Keymesh");
     form.SetBounds(0, 0, 800, 600);
+    // The Macros page's fields and the Settings page's groups need this much; below it they overlap.
+    form.SetMinimumClientSize(kMinimumClientWidth, kMinimumClientHeight);
 
     Action(form, "StartEvent", "SimConnect");
     Action(form, "FileExit", "E&xit", "Exit|Quits the application");
@@ -315,8 +322,9 @@ void BuildMainForm(TForm& form) {
     tools.AddButton(form.Get<TAction>("CompileAllAction"));
 
     auto& status = form.Add<TStatusBar>("StatusBar");
-    // The connection and library states in their longest translation.
-    for (int width : {180, 130, 215, 0})
+    // The connection and library states in their longest translation, the configuration file, then the
+    // keystroke buffer's content.
+    for (int width : {180, 130, 215, 140, 0})
         status.AddPanel(width);
 
     auto& pages = Aligned<TPageControl>(form, "PageControl1", TAlign::Client, 0, {4, 4, 4, 4});

@@ -21,8 +21,8 @@ server=$(wine reg query "$clsid\\LocalServer32" </dev/null 2>/dev/null | tr -d '
 [[ $server == *keymesh.exe* ]] || e2e_fail "LocalServer32 is '$server'"
 [ ! -e keymesh.xml ] || e2e_fail "/regserver started the program"
 
-e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
+# Another window in front: a script's keys are held back while Keymesh's own window is.
+e2e_start_typing_setup
 
 # While Keymesh runs, the switches still update the registry instead of bringing it forward.
 timeout 60 wine keymesh.exe /unregserver </dev/null || e2e_fail "/unregserver failed while running"

@@ -72,6 +72,8 @@ public:
     HWND DialogWindow() const { return allowUI_ ? window_ : nullptr; }
     bool UIAllowed() const { return allowUI_; }
     void ScriptFailed(IActiveScriptError* error);
+    // The script asked for a window or a dialog while the UI is not allowed.
+    void WindowRefused() { windowRefused_ = true; }
 
 private:
     void Start();
@@ -92,9 +94,10 @@ private:
     IActiveScript* script_ = nullptr;
     IActiveScriptParse* parse_ = nullptr;
     TScriptError error_;
-    bool reported_ = false;  // the engine reported an error during the current call
-    bool compiling_ = false; // the current call adds code
-    int busy_ = 0;           // calls into the engine under way (a script may let messages run)
+    bool reported_ = false;      // the engine reported an error during the current call
+    bool compiling_ = false;     // the current call adds code
+    bool windowRefused_ = false; // the current call asked for a window that the UI setting refused
+    int busy_ = 0;               // calls into the engine under way (a script may let messages run)
 };
 
 } // namespace km::win32
