@@ -13,12 +13,12 @@ cp keymesh.xml original.xml
 close_with_failed_save() {
     e2e_close_window TKeymeshForm Keymesh
     e2e_wait_window '#32770' '*'
-    local message
-    message=$(e2e_wintool text '#32770' '*')
-    case $message in
-    *"could not be saved"*keymesh.xml*) ;;
-    *) e2e_fail "$1: the box says: $message" ;;
-    esac
+    # The box's window exists a moment before its texts do: poll for the message.
+    local message deadline=$((SECONDS + E2E_TIMEOUT))
+    until message=$(e2e_wintool text '#32770' '*') && [[ $message == *"could not be saved"*keymesh.xml* ]]; do
+        ((SECONDS < deadline)) || e2e_fail "$1: the box says: $message"
+        sleep 0.2
+    done
     e2e_close_window '#32770' '*'
     e2e_wait_exit keymesh || e2e_fail "$1: keymesh.exe ended with an error"
     cmp -s original.xml keymesh.xml || e2e_fail "$1: keymesh.xml changed"
@@ -42,6 +42,7 @@ e2e_wait_exit lock
 rm -f keymesh.xml.locked
 
 # --- Marked read-only (Wine shows a file without write permission as read-only).
+e2e_note "held by another program: passed"
 chmod a-w keymesh.xml
 e2e_start keymesh keymesh.exe
 e2e_wait_window TKeymeshForm Keymesh

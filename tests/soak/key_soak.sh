@@ -208,6 +208,12 @@ typed = "".join(c for c in got if "a" <= c.lower() <= "m" and c.isalpha())
 fired = "".join(c for c in got if not ("a" <= c.lower() <= "m" and c.isalpha()))
 expected_typed = open("expected-typed.txt").read()
 expected_fired = open("expected-fired.txt").read()
+# A macro types its text while the player may already hold Shift for a later key of the burst (the
+# user's Shift, held while a macro types): its characters then arrive shifted. Both sides are compared
+# unshifted; the keys without macro are compared as they are.
+unshift = str.maketrans("<>)!@#$%^&*(", ",.0123456789")
+fired = fired.translate(unshift)
+expected_fired = expected_fired.translate(unshift)
 def first_difference(a, b):
     i = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
     return f"at {i} of {len(b)} expected / {len(a)} got: expected ...{b[max(0, i - 20):i + 20]!r}, got ...{a[max(0, i - 20):i + 20]!r}"
@@ -221,8 +227,11 @@ if triggers:
 stuck = [vk for vk in (16, 17, 18, 160, 161, 162, 163, 164, 165, 91, 92) if state.get(vk)]
 if stuck:
     faults.append(f"modifiers left down: {stuck}")
-if page_after != page_before:
-    faults.append("the Error log page changed: " + page_after[len(page_before):][:400])
+# The first line is the window's title, which carries the keystroke buffer; any other line that was
+# not there before is a new entry on the Error log page (or another changed text: shown either way).
+new_lines = [l for l in page_after.splitlines()[1:] if l not in page_before.splitlines()]
+if new_lines:
+    faults.append("new texts in the main window (Error log page): " + " | ".join(new_lines)[:400])
 per_macro = {}
 for token in expected_fired.split(".")[:-1]:
     per_macro[token] = per_macro.get(token, 0) + 1

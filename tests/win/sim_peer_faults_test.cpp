@@ -1,11 +1,13 @@
 // Simulator peers killed in the middle of an exchange: the script's call returns its neutral result
 // within the link's time-out, the loss is logged once however often scripts call meanwhile, and the
-// link works again as soon as the peer is back.
+// link works again as soon as the peer is back (the SimConnect link at its next Connect, as after a quit).
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "SimPeerSupport.h"
+#include "sim/SimConnectLink.h"
+#include "win32/Win32SimConnect.h"
 
 namespace km {
 namespace {
@@ -79,6 +81,47 @@ TEST(SimPeerFaults, XPlaneHostKilledWhileAnswering) {
     PeerProcess again(command);
     ASSERT_TRUE(again.Started && WaitFor([&] { return g.Xpl.IsListening(); }));
     EXPECT_EQ(g.Xpl.GetVariable("sim/int"), TXplValue::Integer(42));
+}
+
+// The stand-in library plays the simulator in its own folder; "die" there ends the simulator without
+// its quit record, as a killed one does.
+TEST(SimPeerFaults, SimulatorKilledUnderTheSimConnectLink) {
+    test::TempFolder folder;
+    std::filesystem::copy_file(std::filesystem::path(test::BinFolder()) / L"SimConnect.dll",
+                               folder.Root / L"SimConnect.dll");
+    test::RealLinks g;
+    win32::Win32SimConnect library(folder.Path(L"SimConnect.dll"));
+    TFSXcontrol link(g.Log, library, g.CodePage);
+    int quits = 0;
+    link.OnQuit = [&](TFSXcontrol&) { ++quits; };
+    link.Init();
+    link.Connect(0);
+    ASSERT_TRUE(link.Connected());
+    link.ReceiveMessages();
+    ASSERT_TRUE(link.SendEvent("GEAR_TOGGLE", 1));
+
+    std::ofstream(folder.Root / L"simconnect-commands.txt", std::ios::app) << "die\n";
+    ASSERT_TRUE(WaitFor([&] {
+        return test::ReadText((folder.Root / L"simconnect-calls.txt").wstring()).find("Command die") !=
+               std::string::npos;
+    }));
+    bool sent = true;
+    const double seconds = SecondsOf([&] { sent = link.SendEvent("GEAR_TOGGLE", 1); });
+    EXPECT_FALSE(sent);
+    EXPECT_LT(seconds, 1.0);
+    for (int i = 0; i < 5; ++i) {
+        link.ReceiveMessages();
+        EXPECT_FALSE(link.SendEvent("GEAR_TOGGLE", 1));
+    }
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(CountLines(g, "Simulator gone, connection closed"), 1u);
+
+    // The simulator is back: the next Connect (the "SimConnect" button, as after a quit) works again.
+    link.Connect(0);
+    ASSERT_TRUE(link.Connected());
+    link.ReceiveMessages();
+    EXPECT_TRUE(link.SendEvent("GEAR_TOGGLE", 2));
 }
 
 } // namespace
