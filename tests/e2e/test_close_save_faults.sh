@@ -12,14 +12,15 @@ cp keymesh.xml original.xml
 # close_with_failed_save WHAT: starts Keymesh, closes it and expects the box about the failed save.
 close_with_failed_save() {
     e2e_close_window TKeymeshForm Keymesh
-    e2e_wait_window '#32770' '*'
+    # By its title: Wine keeps a dialog of its own without texts that "*" may find first.
+    e2e_wait_window '#32770' 'Keymesh for FS'
     # The box's window exists a moment before its texts do: poll for the message.
     local message deadline=$((SECONDS + E2E_TIMEOUT))
-    until message=$(e2e_wintool text '#32770' '*') && [[ $message == *"could not be saved"*keymesh.xml* ]]; do
+    until message=$(e2e_wintool text '#32770' 'Keymesh for FS') && [[ $message == *"could not be saved"*keymesh.xml* ]]; do
         ((SECONDS < deadline)) || e2e_fail "$1: the box says: $message"
         sleep 0.2
     done
-    e2e_close_window '#32770' '*'
+    e2e_close_window '#32770' 'Keymesh for FS'
     e2e_wait_exit keymesh || e2e_fail "$1: keymesh.exe ended with an error"
     cmp -s original.xml keymesh.xml || e2e_fail "$1: keymesh.xml changed"
     local leftovers
