@@ -236,7 +236,8 @@ SectionEnd
 ; Off by default, and silent mode keeps them too.
 Section /o "un.Also remove my macros" UnSecMacros
     Delete "$INSTDIR\keymesh.xml"
-    Delete "$INSTDIR\keymesh.xml.bad"
+    ; .bad, .bad2, ...: every copy of a damaged file
+    Delete "$INSTDIR\keymesh.xml.bad*"
     Delete "$INSTDIR\keymesh.ini"
 SectionEnd
 

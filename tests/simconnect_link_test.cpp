@@ -124,8 +124,33 @@ TEST_F(LinkTest, AFailedMappingSendsNothingAndTheNextTryUsesTheSameId) {
     EXPECT_EQ(TakeCalls(""), (std::vector<std::string>{"MapClientEventToSimEvent 257 3 \"FLAPS_UP\"",
                                                        "MapClientEventToSimEvent 257 3 \"FLAPS_UP\"",
                                                        "TransmitClientEvent 257 0 3 1 1 16"}));
+    // A transmission fails only over a broken connection: the simulator is gone.
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"Event FLAPS_UP registered as 3",
-                                                   "Event FLAPS_UP (3) sent to FSX with param 1."}));
+                                                   "Simulator gone, connection closed"}));
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(quits, 1);
+}
+
+// A simulator killed sends no quit record; the library fails from then on. The link closes as after a
+// quit, says so once, and the calls after it fail at once without reaching the library.
+TEST_F(LinkTest, AFailedDispatchClosesTheLinkOnceAndTheNextConnectionWorks) {
+    Connect();
+    TakeCalls("");
+    p.SimConnect.Failing = {"CallDispatch", "TransmitClientEvent"};
+    link.ReceiveMessages();
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(quits, 1);
+    for (int i = 0; i < 3; ++i) {
+        link.ReceiveMessages();
+        EXPECT_FALSE(link.SendEvent("FLAPS_UP", 1));
+    }
+    EXPECT_EQ(TakeCalls(""), std::vector<std::string>{"CallDispatch 257"});
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"Simulator gone, connection closed"});
+    EXPECT_EQ(quits, 1);
+
+    p.SimConnect.Failing.clear();
+    Connect();
+    EXPECT_TRUE(link.SendEvent("FLAPS_UP", 1));
 }
 
 TEST_F(LinkTest, TextsAreSentWithTheirClosingNulAndCountAsSentWhateverTheResult) {

@@ -34,15 +34,6 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
     return out;
 }
 
-// The file as UTF-8 text. Without a byte order mark it is in the system ANSI code page.
-std::string DecodeIniBytes(std::string_view bytes, ICodePage& codePage) {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return std::string(bytes.substr(3));
-    if (bytes.starts_with("\xFF\xFE"))
-        return Utf16LeToUtf8(bytes.substr(2));
-    return codePage.AnsiToUtf8(std::string(bytes));
-}
-
 // An integer key: `fallback` when it is missing or not a number.
 std::int32_t ReadInt(const TIniFile& ini, std::string_view section, std::string_view key,
                      std::int32_t fallback) {
@@ -61,6 +52,14 @@ void LoadSettings(const TIniFile& ini, TGeneralSettings& settings) {
 }
 
 } // namespace
+
+std::string DecodeIniBytes(std::string_view bytes, ICodePage& codePage) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return std::string(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE"))
+        return Utf16LeToUtf8(bytes.substr(2));
+    return codePage.AnsiToUtf8(std::string(bytes));
+}
 
 std::optional<std::int32_t> IniStrToInt(std::string_view text) {
     if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {

@@ -20,6 +20,10 @@ class ICodePage;
 // is hexadecimal; anything else goes through the standard conversion.
 std::optional<std::int32_t> IniStrToInt(std::string_view text);
 
+// The file's bytes as UTF-8 text: without a byte order mark they are in the system ANSI code page; a
+// UTF-8 or UTF-16LE mark is honoured and dropped.
+std::string DecodeIniBytes(std::string_view bytes, ICodePage& codePage);
+
 // Reads one macro section into a macro fresh from the constructor. False when the macro is to be
 // rejected: an Action other than "SEQ", "SIMC" or "CMD" (a missing one too) or an unknown Direction.
 bool LoadFromIni(TKeyboardMacro& macro, const TIniFile& ini, std::string_view section,

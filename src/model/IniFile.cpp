@@ -43,18 +43,16 @@ TIniFile::TIniFile(std::string_view text) {
     constexpr std::size_t None = static_cast<std::size_t>(-1);
     std::size_t current = None; // index into sections_, which grows
     while (!text.empty()) {
-        const std::size_t eol = text.find('\n');
+        // A line ends at LF, CR LF or a CR alone (files from old editors), as the platform reads it.
+        const std::size_t eol = text.find_first_of("\r\n");
         std::string_view line = TrimSpace(text.substr(0, eol));
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
         if (line.empty())
             continue;
-        if (line.front() == '[') {
-            // The name runs to the last "]"; a header without one is ignored with its keys.
-            const std::size_t close = line.rfind(']');
-            if (close == std::string_view::npos) {
-                current = None;
-                continue;
-            }
+        // The name runs to the last "]". A "[" line without one is no header, as the platform reads it:
+        // an ordinary line of the current section, which keeps its keys.
+        if (const std::size_t close = line.rfind(']');
+            line.front() == '[' && close != std::string_view::npos) {
             // Blanks inside the brackets are not part of the name, as the platform reads it.
             sections_.push_back({std::string(TrimSpace(line.substr(1, close - 1))), {}});
             current = sections_.size() - 1;

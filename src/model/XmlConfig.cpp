@@ -375,6 +375,17 @@ std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TD
     return std::string();
 }
 
+// `path` + ".bad", or when an earlier start left that copy, the first free of ".bad2", ".bad3", ...: a
+// copy is the user's only record of a file that could not be read, and is never replaced.
+namespace {
+std::string FreeCopyPath(const IFileSystem& files, const std::string& path) {
+    std::string copy = path + ".bad";
+    for (int n = 2; files.FileExists(copy) && n < 1000; ++n)
+        copy = path + ".bad" + std::to_string(n);
+    return copy;
+}
+} // namespace
+
 TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,
                                  TGeneralSettings& settings, TDeviceList& devices, TMacroList& macros,
                                  IScriptControl* scriptControl) {
@@ -391,9 +402,10 @@ TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const 
         settings.ProcEnd.clear();
         result.Error = "the file cannot be read";
     }
-    if (!result.Error.empty())
-        result.MayReplace =
-            files.CopyFile(path, path + ".bad") || (bytes && files.WriteFile(path + ".bad", *bytes));
+    if (!result.Error.empty()) {
+        const std::string copy = FreeCopyPath(files, path);
+        result.MayReplace = files.CopyFile(path, copy) || (bytes && files.WriteFile(copy, *bytes));
+    }
     return result;
 }
 

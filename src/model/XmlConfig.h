@@ -49,8 +49,9 @@ std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings,
                           ICodePage& codePage);
 
 // Reads, parses and applies the file at `path` as LoadXmlConfig does. A file that cannot be read or
-// parsed is copied to `path` + ".bad" first, so that the save on close, which replaces `path`, never
-// loses the user's only copy; when that copy cannot be made, MayReplace says so.
+// parsed is copied to `path` + ".bad" (".bad2", ... when an earlier copy is there) first, so that the save on
+// close, which replaces `path`, never loses the user's only copy; when that copy cannot be made, MayReplace
+// says so.
 TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const std::string& path,
                                  TGeneralSettings& settings, TDeviceList& devices, TMacroList& macros,
                                  IScriptControl* scriptControl);

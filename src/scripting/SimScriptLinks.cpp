@@ -10,6 +10,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelled out: clang before 17 does not deduce an aggregate's template arguments (the fuzz build's compiler).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 TScriptValue ScriptValueOf(const TSimValue& value) {

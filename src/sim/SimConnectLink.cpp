@@ -71,8 +71,19 @@ void TFSXcontrol::Connect(WindowHandle window) {
 void TFSXcontrol::ReceiveMessages() {
     if (!connected_)
         return;
-    library_.CallDispatch(simHandle_,
-                          [this](const void* data, std::uint32_t size) { HandleRecv(data, size); });
+    if (!Succeeded(library_.CallDispatch(
+            simHandle_, [this](const void* data, std::uint32_t size) { HandleRecv(data, size); })))
+        ConnectionLost();
+}
+
+void TFSXcontrol::ConnectionLost() {
+    // A simulator that was killed or crashed sends no quit record; the library fails every call from
+    // then on. The link closes as after a quit (said once: later calls see it closed and fail at once),
+    // and the next Connect opens a new connection when the simulator is back.
+    connected_ = false;
+    DebugLog("Simulator gone, connection closed");
+    if (OnQuit)
+        OnQuit(*this);
 }
 
 int TFSXcontrol::FindEvent(const std::string& name) const {
@@ -101,10 +112,14 @@ bool TFSXcontrol::SendEvent(const std::string& name, std::uint32_t param) {
     const HResult sent = library_.TransmitClientEvent(simHandle_, SIMCONNECT_OBJECT_ID_USER, id, param,
                                                       SIMCONNECT_GROUP_PRIORITY_HIGHEST,
                                                       SIMCONNECT_EVENT_FLAG_GROUPID_IS_PRIORITY);
+    if (!Succeeded(sent)) {
+        ConnectionLost();
+        return false;
+    }
     if (LogOn())
         DebugLog(FormatLine("Event %s (%d) sent to FSX with param %d.", name.c_str(), static_cast<int>(id),
                             static_cast<std::int32_t>(param)));
-    return Succeeded(sent);
+    return true;
 }
 
 bool TFSXcontrol::SendText(const std::string& text) {

@@ -67,12 +67,13 @@ public:
     const std::vector<TSimValue>& Values() const { return values_; }
     int RequestCount() const { return static_cast<int>(values_.size()); }
 
-    // Raised after a quit record, with the link already closed.
+    // Raised after a quit record or a lost connection, with the link already closed.
     std::function<void(TFSXcontrol& sender)> OnQuit;
 
 private:
     void DebugLog(const std::string& message);
     bool LogOn() const;
+    void ConnectionLost();
     int FindEvent(const std::string& name) const;
     int FindVariable(const std::string& name) const;
     HResult AddDefinition(const TFSXVariable& variable, int index);

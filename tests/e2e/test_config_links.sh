@@ -1,7 +1,8 @@
 #!/bin/bash
 # Saving the configuration and keeping a damaged one never write through a link: with links planted
 # under keymesh.xml.bad and the old temporary name keymesh.xml.tmp, the files they point to stay as
-# they were; the copy and the saved file take the links' place.
+# they were. Whatever stands at keymesh.xml.bad counts as an earlier copy and is left alone, so the copy
+# goes to keymesh.xml.bad2; the saved file takes its link's place.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
@@ -23,7 +24,8 @@ e2e_wait_exit keymesh || e2e_fail "keymesh.exe ended with an error"
 
 cmp -s victim-bad.txt victim-bad.orig || e2e_fail "the copy of the damaged file was written through keymesh.xml.bad"
 cmp -s victim-tmp.txt victim-tmp.orig || e2e_fail "the save was written through keymesh.xml.tmp"
-[ ! -L keymesh.xml.bad ] && cmp -s damaged.xml keymesh.xml.bad || e2e_fail "keymesh.xml.bad is not a copy of the damaged file"
+[ "$(readlink keymesh.xml.bad)" == "$E2E_WORK/victim-bad.txt" ] || e2e_fail "the link keymesh.xml.bad was replaced"
+[ ! -L keymesh.xml.bad2 ] && cmp -s damaged.xml keymesh.xml.bad2 || e2e_fail "keymesh.xml.bad2 is not a copy of the damaged file"
 [ ! -L keymesh.xml ] && grep -q '^</Config>' keymesh.xml || e2e_fail "keymesh.xml is not a complete file of its own"
 [ "$(readlink keymesh.xml.tmp)" == "$E2E_WORK/victim-tmp.txt" ] || e2e_fail "the link keymesh.xml.tmp was touched"
 leftovers=$(find . -maxdepth 1 -name 'keymesh.xml.*.tmp')

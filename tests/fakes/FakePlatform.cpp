@@ -16,14 +16,14 @@ void FakeFileSystem::Note(const char* what, const std::string& path) const {
 std::optional<std::string> FakeFileSystem::ReadFile(const std::string& path) const {
     Note("Read", path);
     auto it = Files.find(path);
-    if (it == Files.end() || IsUnreadable(path))
+    if (it == Files.end() || IsUnreadable(path) || Fails())
         return std::nullopt;
     return it->second;
 }
 
 bool FakeFileSystem::WriteFile(const std::string& path, const std::string& bytes) {
     Note("Write", path);
-    if (FailWrites || FolderExists(path))
+    if (FailWrites || FolderExists(path) || Fails())
         return false;
     Files[path] = bytes;
     return true;
@@ -31,10 +31,14 @@ bool FakeFileSystem::WriteFile(const std::string& path, const std::string& bytes
 
 bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
     auto it = Files.find(from);
-    if (FailWrites || it == Files.end() || IsUnreadable(from) || FolderExists(to))
+    if (FailWrites || it == Files.end() || IsUnreadable(from) || FolderExists(to) || Fails())
         return false;
     Files[to] = it->second;
     return true;
+}
+
+bool FakeFileSystem::DeleteFile(const std::string& path) {
+    return !Fails() && Files.erase(path) != 0;
 }
 
 bool FakeFileSystem::IsUnreadable(const std::string& path) const {
@@ -64,7 +68,7 @@ std::vector<std::string> FakeFileSystem::ListFiles(const std::string& folder,
 }
 
 bool FakeMessageQueue::Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
-    if (FailPosts)
+    if (FailPosts || (Faults && Faults->NextFails()))
         return false;
     Messages.push_back({msg, wparam, lparam, 0});
     return true;

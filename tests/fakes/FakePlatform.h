@@ -35,9 +35,19 @@ public:
 // Calls that start-up and shutdown tests read in order ("RawInput.Register", "Files.Write keymesh.xml").
 using Journal = std::vector<std::string>;
 
+// Fails the N-th of the calls that can fail, counted across the fakes that share the plan (the file
+// system and the message queue), so that a test can walk a failure over every step of a sequence.
+struct FaultPlan {
+    int FailAt = 0; // 1-based; 0 fails nothing
+    int Count = 0;  // fallible calls so far
+    // Counts the call; true when this one is to fail.
+    bool NextFails() { return ++Count == FailAt; }
+};
+
 class FakeFileSystem : public IFileSystem {
 public:
     Journal* Calls = nullptr;
+    FaultPlan* Faults = nullptr;
     std::string Folder = "C:\\Keymesh\\";
     std::map<std::string, std::string> Files;
     bool FailWrites = false;
@@ -56,13 +66,17 @@ public:
     void Note(const char* what, const std::string& path) const;
     bool WriteFile(const std::string& path, const std::string& bytes) override;
     bool CopyFile(const std::string& from, const std::string& to) override;
-    bool DeleteFile(const std::string& path) override { return Files.erase(path) != 0; }
+    bool DeleteFile(const std::string& path) override;
+
+private:
+    bool Fails() const { return Faults && Faults->NextFails(); }
 };
 
 class FakeMessageQueue : public IMessageQueue {
 public:
     std::deque<WindowMessage> Messages;
     bool FailPosts = false;
+    FaultPlan* Faults = nullptr;
 
     bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) override;
     bool TakeMessage(std::uint32_t msg, WindowMessage& out) override;

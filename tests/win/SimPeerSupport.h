@@ -65,7 +65,7 @@ private:
 
 // The two links over the real clock, code page and inter-process port; the other ports are fakes.
 struct RealLinks {
-    RealLinks() { Log.StartDebug("FSUIPC:XPL"); }
+    RealLinks() { Log.StartDebug("FSUIPC:XPL:FSX"); }
     // The log lines without their time stamps.
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;

@@ -11,6 +11,9 @@
 //     float REQUEST DEFINE VALUE     a SIMOBJECT_DATA record with a 64-bit float
 //     string REQUEST DEFINE TEXT     a SIMOBJECT_DATA record with a 256-byte string (TEXT to the end)
 //     raw SIZE HEX                   SIZE bytes (the HEX bytes, then zeros), delivered with cbData SIZE
+//     die                            the simulator ends without its quit record (killed): from then on
+//                                    CallDispatch and the event calls fail, as the library's do over
+//                                    a broken connection, until the next Open
 // - CallDispatch hands every queued record to the dispatch procedure, on the calling thread.
 #include <windows.h>
 
@@ -39,6 +42,7 @@ HWND target = nullptr;
 DWORD targetMessage = 0;
 unsigned connections = 0;
 bool polling = false;
+bool gone = false; // the simulator was killed: calls fail until the next Open
 
 std::string Beside(const char* fileName) {
     HMODULE self = nullptr;
@@ -135,6 +139,11 @@ std::vector<std::uint8_t> RecordOf(const std::string& line) {
     return {};
 }
 
+bool Gone() {
+    std::lock_guard<std::mutex> guard(lock);
+    return gone;
+}
+
 void Queue(std::vector<std::uint8_t> record) {
     HWND window = nullptr;
     DWORD message = 0;
@@ -164,6 +173,13 @@ DWORD WINAPI PollCommands(void*) {
             std::fclose(file);
         }
         for (; done < lines.size(); ++done) {
+            if (lines[done] == "die") {
+                Log("Command die");
+                std::lock_guard<std::mutex> guard(lock);
+                gone = true;
+                queue.clear();
+                continue;
+            }
             std::vector<std::uint8_t> record = RecordOf(lines[done]);
             Log("Command " + lines[done] + (record.empty() ? " (unknown)" : ""));
             if (!record.empty())
@@ -211,6 +227,7 @@ __declspec(dllexport) HRESULT WINAPI
         target = window;
         targetMessage = userMessage;
         queue.clear(); // whatever waited for an earlier connection is gone with it
+        gone = false;
     }
     Log(call + " -> " + std::to_string(HandleNumber(*handle)));
     sc::SIMCONNECT_RECV_OPEN open{};
@@ -227,6 +244,8 @@ __declspec(dllexport) HRESULT WINAPI
 __declspec(dllexport) HRESULT WINAPI
     SimConnect_CallDispatch(HANDLE handle, api::DispatchProc dispatch, void* context) {
     Log("CallDispatch " + std::to_string(HandleNumber(handle)));
+    if (Gone())
+        return E_FAIL;
     for (;;) {
         std::vector<std::uint8_t> record;
         {
@@ -260,6 +279,8 @@ __declspec(dllexport) HRESULT WINAPI
     SimConnect_MapClientEventToSimEvent(HANDLE handle, DWORD eventId, const char* name) {
     Log("MapClientEventToSimEvent " + std::to_string(HandleNumber(handle)) + " " + std::to_string(eventId) +
         " " + Quoted(name));
+    if (Gone())
+        return E_FAIL;
     return S_OK;
 }
 
@@ -269,6 +290,8 @@ __declspec(dllexport) HRESULT WINAPI
     Log("TransmitClientEvent " + std::to_string(HandleNumber(handle)) + " " + std::to_string(objectId) + " " +
         std::to_string(eventId) + " " + std::to_string(data) + " " + std::to_string(groupId) + " " +
         std::to_string(flags));
+    if (Gone())
+        return E_FAIL;
     return S_OK;
 }
 
