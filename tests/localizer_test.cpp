@@ -134,7 +134,7 @@ TEST_F(LocalizerTest, FormCaptionsFollowTheMapAndOnlyForKindsThatShowOne) {
 TEST(LanguageMaps, EveryMappedComponentOfTheMainWindowExistsAndShowsACaption) {
     TForm form("KeymeshForm", "TKeymeshForm");
     BuildMainForm(form);
-    ASSERT_EQ(MainWindowMap().size(), 57u);
+    ASSERT_EQ(MainWindowMap().size(), 61u);
     EXPECT_EQ(MouseDialogMap().size(), 16u);
     EXPECT_EQ(GameDialogMap().size(), 3u);
     for (const auto& entry : MainWindowMap()) {

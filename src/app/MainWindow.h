@@ -30,6 +30,7 @@ class TDevicesPage;
 class TSettingsPage;
 class TScriptToolsPage;
 class TMouseTriggerForm;
+class TProgramPickForm;
 class TGameTriggerForm;
 class THIDJoystick;
 class IAxisScriptRunner;
@@ -39,6 +40,7 @@ public:
     static constexpr const char* FormClassName = "TKeymeshForm";
     static constexpr const char* FormCaption = "Keymesh";
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
+    static constexpr const char* TrayHint = "Keymesh"; // the layout's, before any layer is shown
     static constexpr const char* VersionText = "2.0";
 
     // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
@@ -123,6 +125,7 @@ public:
     // The trigger dialogs, made at start-up and kept for the whole run.
     std::unique_ptr<TMouseTriggerForm> MouseTriggerForm;
     std::unique_ptr<TGameTriggerForm> GameTriggerForm;
+    std::unique_ptr<TProgramPickForm> ProgramPickForm;
     // The pages' logic, made once the services exist (FormCreate).
     std::unique_ptr<TMacroEditorPage> MacroEditor;
     std::unique_ptr<TTriggerScan> Scan;
@@ -146,6 +149,7 @@ private:
     // ITestArea: the "last input event" fields and the scan's splash panel.
     void ShowTestDevice(std::string_view name) override;
     void ShowTestEvent(std::string_view text) override;
+    void ShowTestProgram(std::string_view program) override;
     void HideSplashPanel() override;
 
     void BindHandlers();

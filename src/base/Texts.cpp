@@ -54,6 +54,7 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"CompilationErrors", "There were errors during compilation."},
     {"Compiling", "Compiling"},
     {"CompileAll", "Compile all"},
+    {"LayerCommandRefusedSS", "Macro %s not loaded: unknown layer command \"%s\"."},
 };
 } // namespace
 

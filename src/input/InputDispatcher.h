@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/LatestEventSlot.h"
+#include "input/LayerState.h"
+#include "input/PressedKeys.h"
 #include "input/RawInputDevices.h"
 #include "input/SnapshotHandover.h"
 #include "input/TriggerIndex.h"
@@ -38,6 +41,8 @@ public:
     virtual void ShowTestDevice(std::string_view name) = 0; // TestKeyboardName
     virtual void ShowTestEvent(std::string_view text) = 0;  // TestScanCode
     virtual void HideSplashPanel() = 0;
+    // The program in front when the event came (its executable file name; empty: unknown).
+    virtual void ShowTestProgram(std::string_view /*program*/) {}
 };
 
 // What the question path reads of the macro list and the probes, as they were when it was built.
@@ -46,6 +51,10 @@ struct TQuestionSnapshot {
     std::vector<std::string> MacroNames; // by position in the macro list, for the log
     TTriggerIndex Probes;
     std::vector<DeviceHandle> ListedDevices; // raw handles of the device list's rows, sorted
+    std::vector<int> ListedSlots;            // the layer slot of each of ListedDevices
+
+    // The layer slot of the device with this raw handle; -1 for a device not listed.
+    int SlotOf(DeviceHandle device) const;
 };
 
 class TInputDispatcher : public IInputQuestions {
@@ -81,6 +90,7 @@ public:
     // The queue whose waiting WM_INPUT messages the question's catch-up pass takes: the input thread's
     // window's. The main window's queue until set.
     void SetInputQueue(IMessageQueue& queue) { inputQueue_ = &queue; }
+    void ForegroundProgramChanged(std::string_view program) override;
 
     // --- The main thread ---
 
@@ -116,6 +126,20 @@ public:
     // The 1334 WParam that names `macro`.
     static std::uintptr_t FireParam(const TKeyboardMacro& macro);
 
+    // Each device's active layer (shared with the question path) and the layer names.
+    TLayerState Layers;
+    // The program in front as the input thread last learnt it; empty while unknown.
+    std::string ForegroundProgram();
+    // The device called `deviceName` (without regard to ASCII case) gets `layer` as its active layer
+    // (empty: the base layer); false for a name no device has.
+    bool SetLayer(std::string_view deviceName, std::string_view layer);
+    // The active layer's name of the device called `deviceName` (empty: the base layer); nothing for a
+    // name no device has.
+    std::optional<std::string> GetLayer(std::string_view deviceName);
+    // "Pad: Fn" for every listed device whose active layer is not the base layer, separated by "; ";
+    // empty when all are in their base layers.
+    std::string ActiveLayersText();
+
 private:
     bool Logging() const;
     void Log(const std::string& line) const;
@@ -124,6 +148,14 @@ private:
     // PurgeStaleEvent after a question that claimed the pending event at index `claimed` (-1: none).
     void PurgeAfterQuestion(int claimed);
     void CatchUpRawInput();
+    // The question path's part of a LAYER macro: the device's layer changes before its next input is
+    // asked about. Returns the layer that the press holds (the base layer: none).
+    LayerId ApplyLayerCommand(const TTriggerIndex::Match& match, int slot);
+    void PostLayerChanged(int slot, LayerId layer);
+    // The macro of a game button in force: the main thread's resolution of the same rule.
+    TKeyboardMacro* ResolveGameButton(const THIDKeyboard& device, int index, std::uint8_t direction,
+                                      LayerId active);
+    THIDKeyboard* DeviceNamed(std::string_view name) const;
     void PostScanResult(int mode, std::uintptr_t wparam);
     // The test area's text for an event, into the reused buffer testText_.
     void FormatEvent(const TInputEvent& e);
@@ -146,6 +178,19 @@ private:
     TLatestEventSlot latest_;
     std::atomic<bool> shownPosted_{false};
     TLatestEventSlot scanned_;
+    // Question path: the presses it withheld, and the program in front.
+    TPressedKeys pressed_;
+    TProgramKey foreground_;
+    // Question path to main thread: the program in front, for the test area and game buttons.
+    TSnapshotHandover<std::string> foregroundForMain_;
+    std::string foregroundSeen_; // main thread: the newest one taken
+    // Main thread: game buttons held down that hold a layer, by device identity and button.
+    struct GameHold {
+        std::string SystemID;
+        int Button;
+        LayerId Layer;
+    };
+    std::vector<GameHold> gameHolds_;
     // Main thread.
     std::string testText_;
     std::string keyChars_;

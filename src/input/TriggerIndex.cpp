@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/Macro.h"
+#include "model/MacroScope.h"
 
 namespace km {
 
@@ -85,25 +86,86 @@ bool EventMatchesMacro(const TInputEvent& e, const TKeyboardMacro& x) {
     return false;
 }
 
+void TProgramKey::Set(std::string_view name) {
+    Length = static_cast<std::uint16_t>(std::min(name.size(), MaxLength));
+    Hash = 14695981039346656037ull; // FNV-1a
+    for (std::size_t i = 0; i < Length; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        Name[i] = c;
+        Hash = (Hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+}
+
 void TTriggerIndex::Build(const Items& items) {
+    TLayerNames layers;
+    Build(items, layers);
+}
+
+void TTriggerIndex::Build(const Items& items, TLayerNames& layers) {
     entries_.clear();
+    programs_.clear();
     for (std::size_t p = 0; p < items.size(); ++p) {
+        const TKeyboardMacro& x = *items[p];
         std::uint32_t triggers[2];
-        const int n = MacroTriggers(*items[p], triggers);
-        for (int i = 0; i < n; ++i)
-            entries_.push_back(
-                {items[p]->Device->Handle, triggers[i], static_cast<std::int32_t>(p), items[p]->Id});
+        const int n = MacroTriggers(x, triggers);
+        if (n == 0)
+            continue;
+        Entry entry{x.Device->Handle,
+                    0,
+                    static_cast<std::int32_t>(p),
+                    x.Id,
+                    layers.Intern(x.Layer),
+                    0,
+                    0,
+                    LayerCommandCode::None,
+                    BaseLayer};
+        entry.ProgramsBegin = static_cast<std::uint32_t>(programs_.size());
+        for (const auto& name : ProgramNames(x.Programs))
+            programs_.emplace_back().Set(name);
+        entry.ProgramsEnd = static_cast<std::uint32_t>(programs_.size());
+        if (x.Action == ActionLAYER)
+            if (const auto command = ParseLayerCommand(x.LayerCommand)) {
+                entry.Command = command->Kind == LayerCommandKind::Hold     ? LayerCommandCode::Hold
+                                : command->Kind == LayerCommandKind::Toggle ? LayerCommandCode::Toggle
+                                                                            : LayerCommandCode::Switch;
+                entry.CommandLayer = layers.Intern(command->Layer);
+            }
+        for (int i = 0; i < n; ++i) {
+            entry.Trigger = triggers[i];
+            entries_.push_back(entry);
+        }
     }
     auto key = [](const Entry& a) { return std::tie(a.Handle, a.Trigger, a.Position); };
     std::sort(entries_.begin(), entries_.end(),
               [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
-    // Only the first item in list order answers for a key.
-    auto last = std::unique(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.Handle == b.Handle && a.Trigger == b.Trigger;
-    });
-    entries_.erase(last, entries_.end());
     builtFor_ = items.size();
     built_ = true;
+}
+
+bool TTriggerIndex::InScope(const Entry& entry, const TProgramKey* foreground) const {
+    if (entry.ProgramsBegin == entry.ProgramsEnd)
+        return true;
+    if (!foreground || foreground->Empty())
+        return false;
+    for (std::uint32_t i = entry.ProgramsBegin; i < entry.ProgramsEnd; ++i)
+        if (programs_[i] == *foreground)
+            return true;
+    return false;
+}
+
+std::uint32_t TTriggerIndex::PressKey(const TInputEvent& e) {
+    const std::uint32_t trigger = EventTrigger(e);
+    if (trigger == NoTrigger || trigger == MouseTrigger(MouseWheel, 0) ||
+        trigger == MouseTrigger(MouseWheel, 1))
+        return 0;
+    return trigger | 1u; // never 0: the direction bit is set for both halves
+}
+
+bool TTriggerIndex::IsPress(const TInputEvent& e) {
+    const std::uint32_t trigger = EventTrigger(e);
+    return trigger != NoTrigger && (trigger & 1u) == 0;
 }
 
 int TTriggerIndex::FirstMatchByWalk(const Items& items, const TInputEvent& e) {
@@ -113,23 +175,42 @@ int TTriggerIndex::FirstMatchByWalk(const Items& items, const TInputEvent& e) {
     return -1;
 }
 
-TTriggerIndex::Match TTriggerIndex::Find(const TInputEvent& e) const {
+TTriggerIndex::Match TTriggerIndex::Find(const TInputEvent& e, LayerId active,
+                                         const TProgramKey* foreground) const {
     const std::uint32_t trigger = EventTrigger(e);
     if (trigger == NoTrigger)
         return {};
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(e.Device, trigger),
-                               [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
-                                   return std::pair(a.Handle, a.Trigger) < k;
-                               });
-    if (it == entries_.end() || it->Handle != e.Device || it->Trigger != trigger)
-        return {};
-    return {it->Position, it->Id};
+    auto first = std::lower_bound(entries_.begin(), entries_.end(), std::pair(e.Device, trigger),
+                                  [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
+                                      return std::pair(a.Handle, a.Trigger) < k;
+                                  });
+    auto end = first;
+    while (end != entries_.end() && end->Handle == e.Device && end->Trigger == trigger)
+        ++end;
+    // The active layer first, then the base layer (the same pass when the base layer is active).
+    for (const LayerId layer : {active, BaseLayer}) {
+        for (auto it = first; it != end; ++it)
+            if (it->Layer == layer && InScope(*it, foreground))
+                return {it->Position, it->Id, it->Command, it->CommandLayer};
+        if (layer == BaseLayer)
+            break;
+    }
+    return {};
 }
 
 int TTriggerIndex::FirstMatch(const Items& items, const TInputEvent& e) const {
     if (!built_ || items.size() != builtFor_)
         return FirstMatchByWalk(items, e);
-    const Match match = Find(e);
+    // The first item under the key, whatever its layer and programs: the walk's answer.
+    Match match;
+    if (const std::uint32_t trigger = EventTrigger(e); trigger != NoTrigger) {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(e.Device, trigger),
+                                   [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
+                                       return std::pair(a.Handle, a.Trigger) < k;
+                                   });
+        if (it != entries_.end() && it->Handle == e.Device && it->Trigger == trigger)
+            match = {it->Position, it->Id, it->Command, it->CommandLayer};
+    }
     if (match.Position >= 0) {
         const auto& item = items[static_cast<std::size_t>(match.Position)];
         // A record replaced or re-triggered since the build: the walk knows better.

@@ -3,8 +3,10 @@
 // costs a binary search instead of a walk over every macro and probe.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "input/LayerState.h"
 #include "input/RawInputDevices.h"
 
 namespace km {
@@ -16,10 +18,28 @@ class TKeyboardMacro;
 // never match, and neither does an event of no device (handle 0, Keymesh's own injected input).
 bool EventMatchesMacro(const TInputEvent& e, const TKeyboardMacro& x);
 
-// The first item, in list order, that each trigger key selects. Items are referred to by position and
-// checked by Id on use, so a list changed behind the index's back cannot make it hand out a wrong or
-// freed record; it can only miss, which is why the owner rebuilds it after every change of the list
-// or of a trigger.
+// A program's executable file name in ASCII lower case, with a hash that settles most comparisons.
+// Fixed size, so that the input thread keeps the program in front without allocating.
+struct TProgramKey {
+    static constexpr std::size_t MaxLength = 260;
+    std::uint64_t Hash = 0;
+    std::uint16_t Length = 0;
+    char Name[MaxLength] = {};
+
+    // A longer name is cut; an empty one is no program.
+    void Set(std::string_view name);
+    bool Empty() const { return Length == 0; }
+    std::string_view View() const { return {Name, Length}; }
+    bool operator==(const TProgramKey& other) const { return Hash == other.Hash && View() == other.View(); }
+};
+
+// What a LAYER macro does to its device's active layer; None for every other macro.
+enum class LayerCommandCode : std::uint8_t { None, Hold, Toggle, Switch };
+
+// Every item under each trigger key, in list order, with the layer and programs in which it applies.
+// Items are referred to by position and checked by Id on use, so a list changed behind the index's back
+// cannot make it hand out a wrong or freed record; it can only miss, which is why the owner rebuilds it
+// after every change of the list or of a trigger.
 class TTriggerIndex {
 public:
     using Items = std::vector<std::unique_ptr<TKeyboardMacro>>;
@@ -27,12 +47,26 @@ public:
     struct Match {
         std::int32_t Position = -1; // -1: no item matches
         std::int32_t Id = 0;
+        LayerCommandCode Command = LayerCommandCode::None;
+        LayerId CommandLayer = BaseLayer;
     };
 
+    // Layer names are numbered through `layers`, which must be the table that numbers the active layers.
+    void Build(const Items& items, TLayerNames& layers);
+    // With layer numbers of its own: for an index asked only about the base layer.
     void Build(const Items& items);
-    // The first item that `e` matches, as the list was when the index was built: the index alone
-    // answers, so it can serve a thread that must not touch the list itself.
-    Match Find(const TInputEvent& e) const;
+    // The item in force for `e` as the list was when the index was built: the first, in list order, of
+    // the `active` layer whose programs include `foreground`, else the first such of the base layer.
+    // An item with a program list never applies while no program is known to be in front. The index
+    // alone answers, so it can serve a thread that must not touch the list itself; it allocates nothing.
+    Match Find(const TInputEvent& e, LayerId active, const TProgramKey* foreground) const;
+    // The base layer, with no program known to be in front.
+    Match Find(const TInputEvent& e) const { return Find(e, BaseLayer, nullptr); }
+    // The trigger key of an event without its direction, for pairing a release with its press; 0 for
+    // an event that has no release to pair (the wheel) or is no trigger.
+    static std::uint32_t PressKey(const TInputEvent& e);
+    // Whether the event is a press (key or button down).
+    static bool IsPress(const TInputEvent& e);
     // Position of the first item that `e` matches, or -1. Falls back to the walk over `items` when the
     // list no longer has the size the index was built for.
     int FirstMatch(const Items& items, const TInputEvent& e) const;
@@ -45,8 +79,15 @@ private:
         std::uint32_t Trigger;
         std::int32_t Position;
         std::int32_t Id;
+        LayerId Layer;
+        std::uint32_t ProgramsBegin, ProgramsEnd; // into programs_; equal: every program
+        LayerCommandCode Command;
+        LayerId CommandLayer;
     };
-    std::vector<Entry> entries_; // sorted by (Handle, Trigger); one entry per key, the first item's
+    bool InScope(const Entry& entry, const TProgramKey* foreground) const;
+
+    std::vector<Entry> entries_; // sorted by (Handle, Trigger, Position)
+    std::vector<TProgramKey> programs_;
     std::size_t builtFor_ = 0;
     bool built_ = false;
 };

@@ -44,5 +44,8 @@ constexpr std::uint32_t FindMacro = 1335;
 // for the test area; a scan captured an event (WParam the scan mode).
 constexpr std::uint32_t InputShown = 1336;
 constexpr std::uint32_t InputScanned = 1337;
+// A device's active layer changed (WParam the device's layer slot, LParam the layer's number); the
+// status bar shows it.
+constexpr std::uint32_t LayerChanged = 1338;
 
 } // namespace km::msg

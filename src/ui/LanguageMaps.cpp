@@ -68,6 +68,10 @@ constexpr TMapEntry kMainWindow[] = {
     {"Label23", "BufferResetTimeout"},
     {"ShowBufferChkB", "ShowBufferContent"},
     {"FindAction", "Find"},
+    {"ProgramLabel", "Program"},
+    {"LayerLabel", "Layer"},
+    {"ProgramsLabel", "OnlyInPrograms"},
+    {"ChangeLayerRB", "ChangeLayer"},
 };
 
 constexpr TMapEntry kMouseDialog[] = {
@@ -95,7 +99,16 @@ constexpr TMapEntry kGameDialog[] = {
     {"GroupBox1", "DeviceButtons"},
 };
 
+constexpr TMapEntry kProgramPickDialog[] = {
+    {ProgramPickFormName, "RunningPrograms"},
+    {"CancelBtn", "Cancel"},
+};
+
 } // namespace
+
+TComponentMap ProgramPickDialogMap() {
+    return kProgramPickDialog;
+}
 
 TComponentMap MainWindowMap() {
     return kMainWindow;
@@ -119,7 +132,7 @@ std::vector<std::string> LanguageFileKeys() {
     texts.LoadDefaults();
     for (const auto& entry : texts.Entries())
         add(entry.first);
-    for (TComponentMap map : {MainWindowMap(), MouseDialogMap(), GameDialogMap()})
+    for (TComponentMap map : {MainWindowMap(), MouseDialogMap(), GameDialogMap(), ProgramPickDialogMap()})
         for (const auto& entry : map)
             add(entry.Key);
     for (const auto& key : MessageDialogExtraKeys())

@@ -145,6 +145,8 @@ void BuildActionPages(TGroupBox& box) {
     Stretch(Captioned<TRadioButton>(predefined, "SendToBufferRB", "send to buffer (keyboard macros only)", 8,
                                     128, 0, kCheckHeight),
             8);
+    Captioned<TRadioButton>(predefined, "ChangeLayerRB", "change layer", 8, 158, kRadioWidth, kCheckHeight);
+    Stretch(Edit(predefined, "LayerCommandEdit", kField, 158, 0), 8);
 
     auto& scripted = Sheet(pages, "ScriptedActionTS", "Scripted");
     scripted.SetPadding({4, 4, 4, 0});
@@ -168,11 +170,13 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     // Labels are as wide as their longest translation.
     constexpr int kLabelWidth = 82;
     constexpr int kField = 10 + kLabelWidth + 4;
-    auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 54, {});
+    auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 84, {});
     Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, kLabelWidth);
     Edit(test, "TestKeyboardName", kField, 24, 170).SetEnabled(false);
     Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 70);
     Stretch(Edit(test, "TestScanCode", kField + 252, 24, 0), 10).SetEnabled(false);
+    Label(test, "ProgramLabel", "Program:", 10, 54 + kLabelDrop, kLabelWidth);
+    Stretch(Edit(test, "TestProgramName", kField, 54, 0), 10).SetEnabled(false);
 
     auto& editor = Group(right, "GroupBox2", " Edit Macro ", TAlign::Client, 0, {0, 6, 0, 0});
     Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, kLabelWidth);
@@ -181,8 +185,13 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     Captioned<TButton>(editor, "SetButton", "Scan", kField, 52, 75, kButtonHeight);
     Edit(editor, "EditKeyboardName", kField + 82, 54, 150).SetEnabled(false);
     Stretch(Edit(editor, "EditScanCode", kField + 238, 54, 0), 10).SetEnabled(false);
+    Label(editor, "LayerLabel", "Layer:", 10, 84 + kLabelDrop, kLabelWidth);
+    Place<TComboBox>(editor, "LayerCB", kField, 84, 120, kEditHeight);
+    Label(editor, "ProgramsLabel", "Only in programs:", kField + 130, 84 + kLabelDrop, 110);
+    Stretch(Edit(editor, "ProgramsEdit", kField + 242, 84, 0), 40);
+    PinRight(Captioned<TButton>(editor, "ProgramsButton", "...", 0, 83, 26, 23), 10);
 
-    auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 86, 0, 0);
+    auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 116, 0, 0);
     action.SetAnchors(akLeft | akTop | akRight | akBottom);
     action.SetMargins({0, 0, 8, 8});
     BuildActionPages(action);

@@ -136,6 +136,8 @@ std::wstring RegisterAutomationServer(const std::wstring& exePath) {
 
 std::wstring UnregisterAutomationServer() {
     // A library that was never registered is gone already: its result does not matter.
+    // Version 1.0 is what builds before the layer methods registered.
+    UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 1, 0x0409, OwnSysKind());
     UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 0, 0x0409, OwnSysKind());
     for (const std::wstring& key : {L"CLSID\\" + GuidText(CLSID_TKeymeshIntf), std::wstring(KeymeshProgId)}) {
         if (LONG rc = DeleteTree(key); rc != ERROR_SUCCESS)
