@@ -29,7 +29,7 @@ protected:
             const std::size_t before = fired.size();
             d.WmFireMessage(m.WParam);
             if (fired.size() > before)
-                macros.FindById(fired.back())->Fire(actions);
+                macros.Fire(*macros.FindById(fired.back()), actions);
         }
     }
 

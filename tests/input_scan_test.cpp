@@ -63,7 +63,7 @@ TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
 
 class ScanTest : public InputFixture {};
 
-TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDeviceRow) {
+TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDevicesHandle) {
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         p.Queue.Messages.clear();
@@ -73,7 +73,7 @@ TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDeviceRow) {
         PumpInputMessages();
         ASSERT_EQ(p.Queue.Messages.size(), 1u);
         EXPECT_EQ(p.Queue.Messages[0].Msg, mode == 1 ? msg::Scanned : msg::FindMacro);
-        EXPECT_EQ(p.Queue.Messages[0].WParam, 1u); // Kbd2's row
+        EXPECT_EQ(p.Queue.Messages[0].WParam, KbdB);
         EXPECT_EQ(d.ScanMode, 0);
         EXPECT_EQ(d.ScannedEvent.Code, 'K');
         EXPECT_EQ(d.ScannedEvent.Device, KbdB);
@@ -96,7 +96,7 @@ TEST_F(ScanTest, InputOfAnUnlistedDeviceLeavesTheScanRunning) {
     d.WmHookMessage(msg::KeyDown, 'L');
     PumpInputMessages();
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
-    EXPECT_EQ(p.Queue.Messages[0].WParam, 0u);
+    EXPECT_EQ(p.Queue.Messages[0].WParam, KbdA);
     EXPECT_EQ(d.ScannedEvent.Code, 'L');
 }
 

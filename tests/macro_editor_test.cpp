@@ -192,6 +192,15 @@ TEST_F(EditorTest, WithoutTheSimulatorLibraryItsControlsStayDisabledButShowTheAc
     EXPECT_FALSE(Get<ui::TControl>("SimconnectCB").Enabled());
 }
 
+TEST_F(EditorTest, AStoredEventNameInLowerCaseShowsItsItemAndIsKept) {
+    TKeyboardMacro& m = New();
+    m.Action = ActionSIMC;
+    m.SCEvent = "gear_toggle";
+    form->ShowMacro();
+    EXPECT_EQ(Get<ui::TComboBox>("SimconnectCB").Text(), "GEAR_TOGGLE");
+    EXPECT_EQ(m.SCEvent, "gear_toggle");
+}
+
 TEST_F(EditorTest, DeletingTheOnlyMacroEmptiesAndDisablesTheEditor) {
     TKeyboardMacro& m = New();
     m.Device = &form->Devices[0];

@@ -267,7 +267,7 @@ TEST(Fire, EachActionAsksForItsServiceOnly) {
         m.Action = c.Action;
         c.Setup(m);
         RecordingActions actions;
-        m.Fire(actions);
+        TMacroList().Fire(m, actions);
         EXPECT_EQ(actions.Calls, c.Calls) << c.Name;
     }
 }
@@ -279,7 +279,7 @@ TEST(Fire, ACompiledScriptRunsItsOwnProcedure) {
     m.ScriptControl = fakes::ScriptControlStandIn();
     m.Compiled = true;
     RecordingActions actions;
-    m.Fire(actions);
+    TMacroList().Fire(m, actions);
     EXPECT_EQ(actions.Calls, std::vector<std::string>{"SCR Macro" + std::to_string(m.Id)});
 }
 
@@ -291,9 +291,9 @@ TEST(Fire, SimulatorEventAdvancesTheParameterAndSendsTheText) {
     m.SCText = true;
     m.SetParams("1;4294967295");
     RecordingActions actions;
-    m.Fire(actions);
-    m.Fire(actions);
-    m.Fire(actions);
+    TMacroList().Fire(m, actions);
+    TMacroList().Fire(m, actions);
+    TMacroList().Fire(m, actions);
     EXPECT_EQ(actions.Calls,
               (std::vector<std::string>{"EVENT FLAPS_SET 1", "TEXT Flaps 1", "EVENT FLAPS_SET 4294967295",
                                         "TEXT Flaps 4294967295", "EVENT FLAPS_SET 1", "TEXT Flaps 1"}));
@@ -305,7 +305,7 @@ TEST(Fire, ErrorsOfTheServicesReachTheCaller) {
     m.Sequence = "a";
     RecordingActions actions;
     actions.Fail = true;
-    EXPECT_THROW(m.Fire(actions), Error);
+    EXPECT_THROW(TMacroList().Fire(m, actions), Error);
 }
 
 TEST(RelinkMacros, FollowsTheDeviceAndLinksUnlinkedMacrosByExactName) {

@@ -351,13 +351,14 @@ TEST_F(FormTest, SettingsApplyAtOnceAndTextsThatAreNoNumbersTakeTheDefaults) {
     EXPECT_EQ(engine.Timeout(), 25);
     Get<ui::TEdit>("ScriptTimeOutEdit").UserSetText("2x");
     EXPECT_EQ(engine.Timeout(), 10);
-    EXPECT_EQ(Get<ui::TEdit>("ScriptTimeOutEdit").Text(), "2x") << "the edit keeps what was typed";
+    EXPECT_EQ(Get<ui::TEdit>("ScriptTimeOutEdit").Text(), "10") << "the edit shows what is in force";
     Get<ui::TEdit>("BufferResetTOEdit").UserSetText("500");
     EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 500);
     Get<ui::TEdit>("BufferResetTOEdit").UserSetText("soon");
     EXPECT_EQ(form->GlobalsObject->Buffer->ResetInterval(), 0);
     Get<ui::TComboBox>("ScriptLanguageCB").UserSelect(1);
-    EXPECT_EQ(engine.Language(), "JScript");
+    EXPECT_EQ(engine.CheckControl().Language(), "JScript");
+    EXPECT_EQ(engine.Language(), "VBScript") << "the running macros keep theirs until a compile";
     Get<ui::TEdit>("ProcBeginEdit").UserSetText("function %s() {");
     Get<ui::TEdit>("ProcEndEdit").UserSetText("}");
     EXPECT_EQ(engine.ProcBegin, "function %s() {");

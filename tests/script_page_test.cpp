@@ -2,6 +2,8 @@
 // headless against the fakes (the fake script host fails code that holds "SyntaxError").
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/MainWindow.h"
 #include "app/ServiceMacroActions.h"
 #include "fakes/FakePlatform.h"
@@ -55,7 +57,7 @@ TEST_F(ScriptPageTest, StartUpCompilesEveryScriptMacroIntoTheRunControl) {
     EXPECT_FALSE(Panel1Red());
     EXPECT_TRUE(p.Dialogs.Messages.empty());
     EXPECT_FALSE(engine().IsCompiling);
-    macro(1).Fire(*form->GlobalsObject->MacroActions);
+    form->Macros.Fire(macro(1), *form->GlobalsObject->MacroActions);
     EXPECT_EQ(run().Runs.back(), "Macro" + std::to_string(macro(1).Id) + "()");
 }
 
@@ -71,10 +73,110 @@ TEST_F(ScriptPageTest, AMacroThatFailsIsListedAndTheOthersStillRun) {
               "Keymesh for FS: There were errors during compilation.\rCompilation log:\r"
               "Compiling routines...\r\nCompiling macro Good...\r\nCompiling macro Bad...\r\n"
               "Error during compilation: Syntax error.\r\n");
-    macro(0).Fire(*form->GlobalsObject->MacroActions);
+    form->Macros.Fire(macro(0), *form->GlobalsObject->MacroActions);
     EXPECT_EQ(run().Runs.size(), 1u);
-    macro(1).Fire(*form->GlobalsObject->MacroActions); // not compiled: nothing runs
+    form->Macros.Fire(macro(1), *form->GlobalsObject->MacroActions); // not compiled: nothing runs
     EXPECT_EQ(run().Runs.size(), 1u);
+}
+
+TEST_F(ScriptPageTest, SelectingAMacroShowsItsOwnCompileState) {
+    Create(Config("", {{"Good", "x"}, {"Bad", "SyntaxError"}}));
+    for (int index : {1, 0, 1}) {
+        Select(index);
+        const bool compiled = macro(static_cast<std::size_t>(index)).Compiled;
+        EXPECT_EQ(Get<ui::TImage>("MacroOkImage").Visible(), compiled) << index;
+        EXPECT_EQ(Get<ui::TImage>("MacroErrImage").Visible(), !compiled) << index;
+        EXPECT_EQ(Get<ui::TLabel>("Label18").Caption(), compiled ? "Compiled" : "Not compiled") << index;
+    }
+}
+
+TEST_F(ScriptPageTest, CommandsInAnotherLanguageLeaveTheRunningCodeAlone) {
+    Create(Config("", {{"A", "x"}, {"B", "y"}}));
+    Select(1);
+    const auto running = run().Code;
+    p.Dialogs.MessageDialogAnswer = MessageButton::Yes; // compile without routines
+    // Each command checks or tests in the chosen language only; none of them rebuilds the running code.
+    const struct {
+        const char* Name;
+        std::function<void()> Do;
+        bool MacrosStayCompiled; // a routines error marks every macro
+    } commands[] = {
+        {"choosing JScript and back",
+         [&] {
+             Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("JScript");
+             Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("VBScript");
+         },
+         true},
+        {"script test", [&] { Get<ui::TButton>("ScriptTestButton").UserClick(); }, true},
+        {"failing macro compile",
+         [&] {
+             Get<ui::TRichEdit>("MacroScriptRichEdit").UserSetText("SyntaxError");
+             Get<ui::TButton>("CheckMacroScriptB").UserClick();
+         },
+         true},
+        {"failing routines compile",
+         [&] {
+             Get<ui::TRichEdit>("RoutinesEdit").UserSetText("SyntaxError");
+             Get<ui::TButton>("LoadRoutinesButton").UserClick();
+         },
+         false},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.Name);
+        Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("JScript");
+        command.Do();
+        EXPECT_EQ(run().Language(), "VBScript");
+        EXPECT_EQ(run().Code, running);
+        EXPECT_EQ(macro(0).Compiled, command.MacrosStayCompiled);
+        if (command.MacrosStayCompiled) {
+            EXPECT_NO_THROW(form->Macros.Fire(macro(0), *form->GlobalsObject->MacroActions));
+        }
+        Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("VBScript");
+    }
+    EXPECT_EQ(check().Language(), "VBScript");
+}
+
+TEST_F(ScriptPageTest, AStoredLanguageThatIsNotInstalledRunsAsVBScriptButStaysInTheFile) {
+    Create(
+        Config("<ScriptLanguage>Klingon</ScriptLanguage><ProcBegin>sub %s {</ProcBegin><ProcEnd>}</ProcEnd>",
+               {{"A", "x"}}));
+    EXPECT_EQ(run().Language(), "VBScript");
+    EXPECT_TRUE(macro(0).Compiled);
+    const auto saved = [&] {
+        form->FormCloseQuery();
+        return p.Files.Files["C:\\Keymesh\\keymesh.xml"];
+    };
+    const std::string kept = saved();
+    EXPECT_NE(kept.find("<ScriptLanguage>Klingon</ScriptLanguage>"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("<ProcBegin>sub %s {</ProcBegin>"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("<ProcEnd>}</ProcEnd>"), std::string::npos) << kept;
+}
+
+TEST_F(ScriptPageTest, ALanguageTheUserChoseReplacesTheStoredOneThatIsNotInstalled) {
+    Create(
+        Config("<ScriptLanguage>Klingon</ScriptLanguage><ProcBegin>sub %s {</ProcBegin><ProcEnd>}</ProcEnd>",
+               {{"A", "x"}}));
+    Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("JScript");
+    form->FormCloseQuery();
+    const std::string saved = p.Files.Files["C:\\Keymesh\\keymesh.xml"];
+    EXPECT_NE(saved.find("<ScriptLanguage>JScript</ScriptLanguage>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<ProcBegin>function %s() {</ProcBegin>"), std::string::npos) << saved;
+}
+
+TEST_F(ScriptPageTest, TestingAMacroWhoseScriptLetsADeleteThroughFreesItOnlyAfterTheRun) {
+    Create(Config("", {{"A", "x"}}));
+    Select(0);
+    const std::int32_t id = macro(0).Id;
+    bool presentDuringRun = false;
+    run().OnRun = [&](const std::string&) {
+        // The script pumps messages; the user's Delete is handled meanwhile.
+        Get<ui::TAction>("DeleteMacroAction").Execute();
+        presentDuringRun = form->Macros.FindById(id) != nullptr;
+    };
+    Get<ui::TButton>("TestMacroScriptB").UserClick();
+    EXPECT_TRUE(presentDuringRun) << "freed under its own action";
+    EXPECT_EQ(form->Macros.FindById(id), nullptr);
+    EXPECT_EQ(form->MacroEditor->SelectedMacro(), nullptr);
 }
 
 TEST_F(ScriptPageTest, BrokenRoutinesPutTheCaretOnTheErrorAndMarkEveryMacro) {
@@ -187,9 +289,17 @@ TEST_F(ScriptPageTest, RefusedStoredSettingsFallBackAndStartUpGoesOn) {
 TEST_F(ScriptPageTest, TimeoutAndUserInterfaceSettings) {
     Create(Config("", {}));
     auto& timeout = Get<ui::TEdit>("ScriptTimeOutEdit");
-    for (auto [text, seconds] : {std::pair{"3", 3}, {"x", 10}, {"-4", 10}, {"99999999", 10}, {"0", 0}}) {
-        timeout.UserSetText(text);
-        EXPECT_EQ(engine().Timeout(), seconds) << text;
+    // What the edit shows afterwards is the time-out in force, or nothing while the user clears it.
+    const struct {
+        const char* Typed;
+        int Seconds;
+        const char* Shown;
+    } cases[] = {{"3", 3, "3"}, {"x", 10, "10"}, {"7", 7, "7"},         {"-4", 10, "10"},
+                 {"", 10, ""},  {"0", 0, "0"},   {"99999999", 10, "10"}};
+    for (const auto& c : cases) {
+        timeout.UserSetText(c.Typed);
+        EXPECT_EQ(engine().Timeout(), c.Seconds) << c.Typed;
+        EXPECT_EQ(timeout.Text(), c.Shown) << c.Typed;
     }
     Get<ui::TCheckBox>("AllowScriptGUICheckBox").UserClick();
     EXPECT_TRUE(run().AllowUI() && check().AllowUI());

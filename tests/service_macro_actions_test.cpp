@@ -16,17 +16,19 @@ protected:
     fakes::FakePlatform p;
     TKyxGlobals g{p.Ports, nullptr};
     TKeyboardMacro m;
+    TMacroList list;
+    void Fire() { list.Fire(m, *g.MacroActions); }
 };
 
 TEST_F(FireTest, SequenceGoesOutOnlyWhileKeymeshIsNotTheActiveWindow) {
     m.Action = ActionSEQ;
     m.Sequence = "ab";
     p.Desktop.OwnWindowActive = true;
-    m.Fire(*g.MacroActions);
+    Fire();
     EXPECT_TRUE(p.Keyboard.Injected.empty());
 
     p.Desktop.OwnWindowActive = false;
-    m.Fire(*g.MacroActions);
+    Fire();
     std::string typed;
     for (const auto& key : p.Keyboard.Injected)
         if (!(key.Flags & KeyEventKeyUp))
@@ -37,18 +39,18 @@ TEST_F(FireTest, SequenceGoesOutOnlyWhileKeymeshIsNotTheActiveWindow) {
 TEST_F(FireTest, ErrorsOfTheSenderReachTheCaller) {
     m.Action = ActionSEQ;
     m.Sequence = "{a x}";
-    EXPECT_THROW(m.Fire(*g.MacroActions), Error);
+    EXPECT_THROW(Fire(), Error);
 }
 
 TEST_F(FireTest, CommandStartsTheProgramWithTheMainWindowAsOwner) {
     g.MainWindow = 0x1234;
     m.Action = ActionCMD;
     m.Command = " \"C:\\Program Files\\Tool\\tool.exe\"  -a ";
-    m.Fire(*g.MacroActions);
+    Fire();
     m.Command = "\"C:\\unclosed -a";
-    m.Fire(*g.MacroActions);
+    Fire();
     m.Command = "  ";
-    m.Fire(*g.MacroActions);
+    Fire();
     const std::vector<fakes::FakeShell::Call> expected = {
         {0x1234, "C:\\Program Files\\Tool\\tool.exe", "-a"}};
     EXPECT_EQ(p.Shell.Calls, expected);
@@ -57,14 +59,14 @@ TEST_F(FireTest, CommandStartsTheProgramWithTheMainWindowAsOwner) {
 TEST_F(FireTest, BufferMacroAppendsTheKeysCharacter) {
     m.Action = ActionBUF;
     m.KeyCode = 'A';
-    m.Fire(*g.MacroActions);
+    Fire();
     EXPECT_EQ(g.Buffer->Content(), "a");
     m.KeyCode = 0x70; // F1 gives no character: an empty text is appended
-    m.Fire(*g.MacroActions);
+    Fire();
     EXPECT_EQ(g.Buffer->Content(), "a");
     p.Keyboard.State[0x10] = 0x80; // shift
     m.KeyCode = '1';
-    m.Fire(*g.MacroActions);
+    Fire();
     EXPECT_EQ(g.Buffer->Content(), "a!");
 }
 
@@ -72,7 +74,7 @@ TEST_F(FireTest, ErrorsOfTheActionReachTheCaller) {
     m.Action = ActionBUF;
     m.KeyCode = 'A';
     p.Keyboard.FailGetState = true;
-    EXPECT_THROW(m.Fire(*g.MacroActions), Error);
+    EXPECT_THROW(Fire(), Error);
     EXPECT_EQ(g.Buffer->Content(), "");
     EXPECT_EQ(TranslateKey(p.Keyboard, p.CodePage, 'A'), std::nullopt);
 }

@@ -114,10 +114,10 @@ TEST_F(SimConnectFormTest, ASimulatorMacroSendsItsEventWithTheNextParameterAndIt
     macro.SCText = true;
     macro.SetParams("1;-1");
     for (int i = 0; i < 3; ++i)
-        macro.Fire(*form->GlobalsObject->MacroActions);
+        form->Macros.Fire(macro, *form->GlobalsObject->MacroActions);
     macro.SetParams("");
     macro.SCText = false;
-    macro.Fire(*form->GlobalsObject->MacroActions);
+    form->Macros.Fire(macro, *form->GlobalsObject->MacroActions);
     EXPECT_EQ(p.SimConnect.CallsOf("Map"),
               std::vector<std::string>{"MapClientEventToSimEvent 257 3 \"FLAPS_SET\""});
     EXPECT_EQ(p.SimConnect.CallsOf("Transmit"),

@@ -239,10 +239,36 @@ TEST_F(WindowScanTest, AMouseScanOpensTheMouseDialogWhoseChoiceIsTaken) {
     EXPECT_EQ(p.Hook.DialogHandles.back(), 0u);
 }
 
+TEST_F(WindowScanTest, ADeviceArrivingBeforeTheResultIsHandledDoesNotTakeTheTrigger) {
+    TKeyboardMacro& m = New("Click");
+    modal.User = [](ui::TForm& dialog) { dialog.Get<ui::TButton>("OKBtn").UserClick(); };
+    Scan();
+    RawInputData data;
+    data.Device = Mouse1;
+    data.Type = RimTypeMouse;
+    data.Mouse.ButtonFlags = 1; // left button down
+    form->Input->WmInputMessage(p.RawInput.Add(data), p.Clock.Tick);
+    form->Input->WmHookMessage(msg::LButtonDown, 0);
+    // The capture is handed over; before its result is handled, a keyboard is plugged in and takes the
+    // mouse's row.
+    WindowMessage captured;
+    ASSERT_TRUE(p.Queue.TakeMessage(msg::InputScanned, captured));
+    std::intptr_t result = 0;
+    form->HandleMessage(captured.Msg, captured.WParam, captured.LParam, result);
+    p.RawInput.Devices->push_back({0x13, RimTypeKeyboard, "K3"});
+    form->InputDeviceChange(1, 0x13);
+    ASSERT_EQ(form->Devices[2].Handle, 0x13u);
+    Pump();
+    EXPECT_EQ(m.Device, form->Devices.FindByHandle(Mouse1));
+    EXPECT_EQ(m.DeviceName, "Mouse1");
+    EXPECT_EQ(m.MouseEvent, MouseLeft);
+}
+
 TEST_F(WindowScanTest, AGameButtonScanOpensTheButtonDialogWithTheButtonPreset) {
-    auto* stick = form->Devices.Add(std::make_unique<THIDJoystick>("GAME-1", 0));
+    auto joystick = std::make_unique<THIDJoystick>("GAME-1", 0);
+    joystick->ButtonCount = 12; // the dialog lists what the device reports
+    auto* stick = form->Devices.Add(std::move(joystick));
     stick->Name = "Stick";
-    form->Scan->ButtonCountOf = [](const THIDKeyboard&) { return 12; };
     TKeyboardMacro& m = New("Flaps");
     std::vector<std::string> seen;
     modal.User = [&](ui::TForm& dialog) {

@@ -56,7 +56,7 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     GlobalsObject->ScriptEngine->SetSiteWindow(handle);
     TScriptPage::Hooks scriptHooks;
     scriptHooks.SelectedMacro = [this] { return MacroEditor->SelectedMacro(); };
-    scriptHooks.Fire = [this](TKeyboardMacro& macro) { macro.Fire(*GlobalsObject->MacroActions); };
+    scriptHooks.Fire = [this](TKeyboardMacro& macro) { FireMacro(macro); };
     scriptHooks.ReportProblem = [this](const std::string& line) {
         GlobalsObject->ReportError(line);
         DebugLog(line);
@@ -241,7 +241,7 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
 }
 
 void TKeymeshForm::CreatePages() {
-    MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_);
+    MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_, *ScriptPage);
     MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
     MacroEditor->ScriptControl = &GlobalsObject->ScriptEngine->RunControl();
     MacroEditor->PickProgram =
@@ -283,8 +283,7 @@ void TKeymeshForm::CreatePages() {
 }
 
 void TKeymeshForm::FireMacro(TKeyboardMacro& macro) {
-    TMacroRun run(Macros);
-    macro.Fire(*GlobalsObject->MacroActions);
+    Macros.Fire(macro, *GlobalsObject->MacroActions);
 }
 
 void TKeymeshForm::BindHandlers() {

@@ -154,7 +154,7 @@ private:
 
     void BindHandlers();
     void CreatePages();
-    // Fires a macro as the input dispatch does: edits that would free or change it wait for the end.
+    // Fires a macro (input dispatch, the editor's Test button): edits that would free it wait for the end.
     void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();

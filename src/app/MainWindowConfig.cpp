@@ -18,9 +18,10 @@ TGeneralSettings TKeymeshForm::GatherSettings() const {
     TGeneralSettings s;
     const TScriptEngine& engine = *GlobalsObject->ScriptEngine;
     s.Language = LanguageName;
-    s.ScriptLanguage = view_.Get<ui::TComboBox>("ScriptLanguageCB").Text();
-    s.ProcBegin = view_.Get<ui::TEdit>("ProcBeginEdit").Text();
-    s.ProcEnd = view_.Get<ui::TEdit>("ProcEndEdit").Text();
+    TScriptLanguageSettings language = ScriptPage->LanguageToSave();
+    s.ScriptLanguage = std::move(language.Language);
+    s.ProcBegin = std::move(language.ProcBegin);
+    s.ProcEnd = std::move(language.ProcEnd);
     s.ScriptRoutines = view_.Get<ui::TRichEdit>("RoutinesEdit").Text();
     s.MinimizeToTray = MinimizeToTray;
     s.StartMinimized = StartMinimized;

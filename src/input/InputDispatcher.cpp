@@ -380,7 +380,8 @@ void TInputDispatcher::WmInputScannedMessage(std::uintptr_t wparam) {
         return;
     }
     ScannedEvent = e;
-    PostScanResult(static_cast<int>(wparam), static_cast<std::uintptr_t>(row));
+    // The handle, not the row: a device that arrives before the result is handled shifts the rows.
+    PostScanResult(static_cast<int>(wparam), static_cast<std::uintptr_t>(e.Device));
 }
 
 void TInputDispatcher::PostScanResult(int mode, std::uintptr_t wparam) {

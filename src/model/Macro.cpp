@@ -212,6 +212,11 @@ bool TMacroList::Remove(const TKeyboardMacro* macro) {
     return false;
 }
 
+void TMacroList::Fire(TKeyboardMacro& macro, IMacroActions& actions) {
+    TMacroRun run(*this);
+    macro.Fire(actions);
+}
+
 void TMacroList::WhenIdle(std::function<void()> work) {
     if (running_ > 0)
         deferred_.push_back(std::move(work));

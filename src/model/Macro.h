@@ -99,8 +99,6 @@ public:
     // low 32 bits of the others are kept.
     void SetParams(const std::string& text);
     std::int32_t ParamCount() const { return static_cast<std::int32_t>(SCParamValues.size()); }
-    // Carries out the action through `actions`. Errors are raised to the caller.
-    void Fire(IMacroActions& actions);
     void RunCommand(IMacroActions& actions);
     void RunScript(IMacroActions& actions);
     // The parameter and text of the next SIMC firing; moves the rotation on by one.
@@ -108,6 +106,12 @@ public:
 
     // The next value of the program-wide counter (probes count too).
     static std::int32_t NextId();
+
+private:
+    friend class TMacroList;
+    // Carries out the action through `actions`; errors are raised to the caller. Only through
+    // TMacroList::Fire, which opens the run.
+    void Fire(IMacroActions& actions);
 };
 
 // The macro list (MacrosLB's entries), in creation and load order. The list owns the records.
@@ -124,6 +128,11 @@ public:
     // Removes and frees the record; false when it is not in the list.
     bool Remove(const TKeyboardMacro* macro);
 
+    // The only way to fire a macro: carries out its action through `actions` inside a run (TMacroRun),
+    // so that a delete that the action lets through (a script pumps messages) waits until the action
+    // has returned. That work runs before Fire returns: a caller looks the record up again before it
+    // uses it afterwards. Errors of the action reach the caller.
+    void Fire(TKeyboardMacro& macro, IMacroActions& actions);
     // True while a macro's action runs.
     bool Running() const { return running_ > 0; }
     // Runs `work` now when no action runs, otherwise once the outermost run ends (in the order given).
@@ -138,7 +147,7 @@ private:
     std::vector<std::function<void()>> deferred_;
 };
 
-// Marks a macro's action as running for its lifetime: every caller of Fire opens one, so that what the
+// Marks a macro's action as running for its lifetime (TMacroList::Fire opens one), so that what the
 // user does meanwhile waits for the action to return.
 class TMacroRun {
 public:

@@ -56,8 +56,12 @@ void TScriptEngine::SetTimeout(int seconds) {
 
 void TScriptEngine::SetLanguage(const std::string& language) {
     run_->SetLanguage(language);
-    check_->SetLanguage(language);
     language_ = language;
+    SetCheckLanguage(language);
+}
+
+void TScriptEngine::SetCheckLanguage(const std::string& language) {
+    check_->SetLanguage(language);
     for (const auto& wrapper : BuiltInWrappers)
         if (SameText(language, wrapper.Language)) {
             ProcBegin = wrapper.Begin;

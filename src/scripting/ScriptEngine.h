@@ -34,9 +34,14 @@ public:
     // Whole seconds (truncated). Writing refuses a value below 0 or beyond what milliseconds hold.
     int Timeout() const { return static_cast<int>(run_->Timeout() / 1000); }
     void SetTimeout(int seconds);
-    // Refused (km::Error) for a language that is not installed; the wrappers then stay as they were.
-    // "VBScript" and "JScript" (any case) install their procedure wrappers.
+    // Both controls: refused (km::Error) for a language that is not installed; the wrappers then stay as
+    // they were. "VBScript" and "JScript" (any case) install their procedure wrappers. Another language
+    // empties RunControl, so only a command that fills it again afterwards sets it.
     void SetLanguage(const std::string& language);
+    // CheckControl only, with the wrappers: for the commands that check or test code. RunControl keeps
+    // its language and the code compiled last, which the macros that are still compiled run.
+    void SetCheckLanguage(const std::string& language);
+    // The language RunControl runs.
     const std::string& Language() const { return language_; }
 
     std::string Routines;

@@ -44,6 +44,9 @@ void TScriptPage::BindHandlers() {
     view_.Get<ui::TRichEdit>("MacroScriptRichEdit").OnChange = [this] { MacroScriptRichEditChange(); };
     view_.Get<ui::TRichEdit>("RoutinesEdit").OnChange = [this] { RoutinesEditChange(); };
     view_.Get<ui::TComboBox>("ScriptLanguageCB").OnChange = [this] { ScriptLanguageCBChange(); };
+    // A wrapper the user edits replaces a stored one that this session could not use.
+    for (const char* wrapper : {"ProcBeginEdit", "ProcEndEdit"})
+        view_.Get<ui::TEdit>(wrapper).OnChange = [this] { keptLanguage_.reset(); };
     view_.Get<ui::TEdit>("ScriptTimeOutEdit").OnChange = [this] { ScriptTimeOutEditChange(); };
     view_.Get<ui::TCheckBox>("AllowScriptGUICheckBox").OnClick = [this] { AllowScriptGUICheckBoxClick(); };
     // Key release and mouse press in the editors move the caret: the label follows every caret move.
@@ -68,10 +71,12 @@ void TScriptPage::ApplyStoredSettings(const std::string& language, const std::st
     languageBox.SetText(language);
     view_.Get<ui::TEdit>("ProcBeginEdit").SetText(procBegin);
     view_.Get<ui::TEdit>("ProcEndEdit").SetText(procEnd);
+    std::optional<TScriptLanguageSettings> refused;
     try {
         engine_.SetLanguage(language);
     } catch (const Error& e) {
         hooks_.ReportProblem(std::string(e.what()) + " Scripts use VBScript.");
+        refused = TScriptLanguageSettings{language, procBegin, procEnd};
         languageBox.SetText(TScriptEngine::DefaultLanguage);
         engine_.SetLanguage(TScriptEngine::DefaultLanguage);
     }
@@ -80,10 +85,26 @@ void TScriptPage::ApplyStoredSettings(const std::string& language, const std::st
     view_.Get<ui::TCheckBox>("AllowScriptGUICheckBox").SetChecked(engine_.AllowUI());
     view_.Get<ui::TEdit>("ScriptTimeOutEdit").SetText(std::to_string(engine_.Timeout()));
     ScriptLanguageCBChange();
+    // After the fallback has filled the page: the file keeps what the user wrote, for a machine that
+    // has the language.
+    keptLanguage_ = std::move(refused);
+}
+
+TScriptLanguageSettings TScriptPage::LanguageToSave() const {
+    if (keptLanguage_)
+        return *keptLanguage_;
+    return {view_.Get<ui::TComboBox>("ScriptLanguageCB").Text(), view_.Get<ui::TEdit>("ProcBeginEdit").Text(),
+            view_.Get<ui::TEdit>("ProcEndEdit").Text()};
 }
 
 void TScriptPage::ApplySettings() {
     engine_.SetLanguage(view_.Get<ui::TComboBox>("ScriptLanguageCB").Text());
+    engine_.ProcBegin = view_.Get<ui::TEdit>("ProcBeginEdit").Text();
+    engine_.ProcEnd = view_.Get<ui::TEdit>("ProcEndEdit").Text();
+}
+
+void TScriptPage::ApplyCheckSettings() {
+    engine_.SetCheckLanguage(view_.Get<ui::TComboBox>("ScriptLanguageCB").Text());
     engine_.ProcBegin = view_.Get<ui::TEdit>("ProcBeginEdit").Text();
     engine_.ProcEnd = view_.Get<ui::TEdit>("ProcEndEdit").Text();
 }
@@ -175,7 +196,7 @@ void TScriptPage::ShowErrorPlace(const char* editorName, int headerLines) {
 void TScriptPage::LoadRoutinesButtonClick() {
     {
         TCompilingScope compiling(engine_);
-        ApplySettings();
+        ApplyCheckSettings();
         engine_.PrepareCheckControl();
         engine_.Routines = RoutinesText();
         bool added = false;
@@ -205,7 +226,7 @@ bool TScriptPage::CompileMacroScript(TKeyboardMacro& macro) {
     try {
         // The wrappers the engine holds now, before the settings are applied again.
         const std::string text = engine_.ProcedureText(name, script);
-        ApplySettings();
+        ApplyCheckSettings();
         engine_.PrepareCheckControl();
         if (engine_.RoutinesCompiled) {
             engine_.CheckControl().AddCode(engine_.Routines);
@@ -239,13 +260,17 @@ void TScriptPage::TestMacroScriptBClick() {
     TKeyboardMacro* macro = hooks_.SelectedMacro();
     if (!macro)
         return;
-    if (macro->Compiled || CompileMacroScript(*macro))
+    if (macro->Compiled || CompileMacroScript(*macro)) {
         hooks_.Fire(*macro);
-    UpdateMacroStatus(*macro);
+        // The script may have let a Delete through, done when the run ended: look the macro up again.
+        macro = hooks_.SelectedMacro();
+    }
+    if (macro)
+        UpdateMacroStatus(*macro);
 }
 
 void TScriptPage::ScriptTestButtonClick() {
-    ApplySettings();
+    ApplyCheckSettings();
     engine_.PrepareCheckControl();
     engine_.Routines = RoutinesText();
     std::string routinesError;
@@ -255,7 +280,7 @@ void TScriptPage::ScriptTestButtonClick() {
     } catch (const Error& e) {
         engine_.RoutinesCompiled = false;
         routinesError = e.what();
-        ApplySettings();
+        ApplyCheckSettings();
         engine_.PrepareCheckControl();
     }
     try {
@@ -294,6 +319,7 @@ void TScriptPage::RoutinesEditChange() {
 }
 
 void TScriptPage::ScriptLanguageCBChange() {
+    keptLanguage_.reset();
     if (engine_.RoutinesCompiled) {
         engine_.RoutinesCompiled = false;
         UpdateScriptStatus();
@@ -304,7 +330,8 @@ void TScriptPage::ScriptLanguageCBChange() {
     auto& end = view_.Get<ui::TEdit>("ProcEndEdit");
     const bool builtIn = upper == "VBSCRIPT" || upper == "JSCRIPT";
     if (builtIn) {
-        engine_.SetLanguage(text);
+        // The macros that are still compiled keep running in the language they were compiled in.
+        engine_.SetCheckLanguage(text);
         begin.SetText(engine_.ProcBegin);
         end.SetText(engine_.ProcEnd);
     }
@@ -312,16 +339,24 @@ void TScriptPage::ScriptLanguageCBChange() {
     end.SetEnabled(!builtIn);
 }
 
-void TScriptPage::SetTimeoutOrDefault(const std::string& text) {
+bool TScriptPage::SetTimeoutOrDefault(const std::string& text) {
+    const auto seconds = StrToIntOpt(text);
     try {
-        engine_.SetTimeout(StrToIntOpt(text).value_or(TScriptEngine::DefaultTimeout));
+        engine_.SetTimeout(seconds.value_or(TScriptEngine::DefaultTimeout));
+        return seconds.has_value();
     } catch (const Error&) {
         engine_.SetTimeout(TScriptEngine::DefaultTimeout);
+        return false;
     }
 }
 
 void TScriptPage::ScriptTimeOutEditChange() {
-    SetTimeoutOrDefault(view_.Get<ui::TEdit>("ScriptTimeOutEdit").Text());
+    auto& edit = view_.Get<ui::TEdit>("ScriptTimeOutEdit");
+    const std::string text = edit.Text();
+    // A text that is not in force ("-4", "x") would tell the user a time-out that scripts do not get:
+    // the edit shows the one in force instead. An empty edit stays, so that a new number can be typed.
+    if (!SetTimeoutOrDefault(text) && !text.empty())
+        edit.SetText(std::to_string(engine_.Timeout()));
 }
 
 void TScriptPage::AllowScriptGUICheckBoxClick() {
@@ -345,6 +380,13 @@ void TScriptPage::UpdateMacroStatus(TKeyboardMacro& macro) {
     view_.Get<ui::TImage>("MacroOkImage").SetVisible(macro.Compiled);
     view_.Get<ui::TImage>("MacroErrImage").SetVisible(!macro.Compiled);
     view_.Get<ui::TLabel>("Label18").SetCaption(texts_[macro.Compiled ? "Compiled" : "NotCompiled"]);
+}
+
+void TScriptPage::ShowCompileState(TKeyboardMacro* selected) {
+    if (selected)
+        UpdateMacroStatus(*selected);
+    view_.Get<ui::TImage>("RoutinesOKImage").SetVisible(engine_.RoutinesCompiled);
+    view_.Get<ui::TImage>("RoutinesErrImage").SetVisible(!engine_.RoutinesCompiled);
 }
 
 void TScriptPage::ShowCaretPosition(ui::TRichEdit& editor, ui::TLabel& label) {

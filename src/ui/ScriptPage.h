@@ -3,6 +3,7 @@
 // the engine's controls, the script tests, the compile status the window shows, the caret labels of
 // the code editors, and the script settings that feed the engine.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/Macro.h"
 #include "platform/Dialogs.h"
 #include "scripting/ScriptEngine.h"
+#include "ui/pages/MacroEditorPage.h"
 
 namespace km {
 
@@ -19,11 +21,18 @@ class TRichEdit;
 class TLabel;
 } // namespace ui
 
-class TScriptPage {
+// The script language and procedure wrappers as the configuration stores them.
+struct TScriptLanguageSettings {
+    std::string Language;
+    std::string ProcBegin;
+    std::string ProcEnd;
+};
+
+class TScriptPage : public ICompileStateView {
 public:
     struct Hooks {
         std::function<TKeyboardMacro*()> SelectedMacro;         // the macro in the editor, or nullptr
-        std::function<void(TKeyboardMacro&)> Fire;              // fires a macro (errors raised)
+        std::function<void(TKeyboardMacro&)> Fire;              // TMacroList::Fire (errors raised)
         std::function<void(const std::string&)> ReportProblem;  // a line for the Error log page
         std::string Caption;                                    // of the message boxes
         std::function<bool(const std::string&)> ConfirmWarning; // Yes and Cancel; true for Yes
@@ -34,9 +43,13 @@ public:
     // Binds the handlers of the Script page, the Scripted tab, the settings and Compile all.
     void BindHandlers();
     // Start-up: hands the stored script settings to the engine. A value the engine refuses is replaced
-    // by its default (VBScript, 10 s) with a line on the Error log page; start-up goes on.
+    // by its default (VBScript, 10 s) with a line on the Error log page; start-up goes on. A language
+    // that is not installed here runs this session as VBScript, but stays in the configuration.
     void ApplyStoredSettings(const std::string& language, const std::string& procBegin,
                              const std::string& procEnd, int timeout, bool allowUI);
+    // What the configuration is to store: the stored language and wrappers while this session runs a
+    // fallback for them and the user has changed neither; otherwise what the Settings page shows.
+    TScriptLanguageSettings LanguageToSave() const;
 
     bool AllMacrosCompiled = false;
 
@@ -44,6 +57,8 @@ public:
     bool CompileMacroScript(TKeyboardMacro& macro);
     void UpdateScriptStatus();
     void UpdateMacroStatus(TKeyboardMacro& macro);
+    // The selected macro's state (when there is one) and the routines' state.
+    void ShowCompileState(TKeyboardMacro* selected) override;
     void ShowCaretPosition(ui::TRichEdit& editor, ui::TLabel& label);
 
     void CompileAllActionExecute();
@@ -58,11 +73,16 @@ public:
     void AllowScriptGUICheckBoxClick();
 
 private:
+    // The settings for a command that rebuilds RunControl: both controls take the chosen language.
     void ApplySettings();
+    // The settings for a command that only checks or tests code: CheckControl takes the chosen
+    // language, RunControl keeps what it runs.
+    void ApplyCheckSettings();
     // Puts the caret of `editor` on the error of CheckControl, `headerLines` lines above the text.
     void ShowErrorPlace(const char* editor, int headerLines);
     void ShowLog(const char* headline, const std::vector<std::string>& log);
-    void SetTimeoutOrDefault(const std::string& text);
+    // False when the text is not the time-out now in force (not a number, or one the engine refuses).
+    bool SetTimeoutOrDefault(const std::string& text);
     std::string RoutinesText() const;
     std::vector<TKeyboardMacro*> ScriptMacros() const;
 
@@ -71,6 +91,9 @@ private:
     const TTexts& texts_;
     IDialogs& dialogs_;
     Hooks hooks_;
+    // The stored language and wrappers that this session could not use; dropped when the user changes
+    // the language or a wrapper.
+    std::optional<TScriptLanguageSettings> keptLanguage_;
 };
 
 } // namespace km

@@ -8,12 +8,16 @@ namespace km {
 
 namespace {
 constexpr int RowHeight = 25;
+constexpr int FirstRowTop = 5;
+// Rows shown whole without scrolling; a device with more buttons scrolls.
+constexpr int VisibleRows = 10;
+constexpr int RowsHeight = FirstRowTop + VisibleRows * RowHeight + FirstRowTop;
+constexpr int GroupTop = 46;
 } // namespace
 
 TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_(FormName, "TGameForm") {
     view_.SetCaption("Button trigger");
     view_.SetDialog(true);
-    view_.SetBounds(0, 0, 330, 400);
 
     auto& label = view_.Add<ui::TLabel>("Label1");
     label.SetCaption("Game device:");
@@ -24,21 +28,26 @@ TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_
 
     auto& group = view_.Add<ui::TGroupBox>("GroupBox1");
     group.SetCaption(" Device buttons ");
-    group.SetBounds(12, 46, 292, 270);
+    // The scroll box fills the group inside its frame and caption.
+    const int groupHeight = RowsHeight + group.Padding().Top + group.Padding().Bottom;
+    group.SetBounds(12, GroupTop, 292, groupHeight);
+    const int buttonsTop = GroupTop + groupHeight + 10;
     auto& rows = group.Add<ui::TPanel>("ScrollBox1");
     rows.SetAlign(ui::TAlign::Client);
     rows.SetAutoScroll(true);
 
     auto& ok = view_.Add<ui::TButton>("OKBtn");
     ok.SetCaption("OK");
-    ok.SetBounds(138, 326, 80, 25);
+    ok.SetBounds(138, buttonsTop, 80, 25);
     ok.SetDefault(true);
     ok.SetModalResult(ui::mrOk);
     auto& cancel = view_.Add<ui::TButton>("CancelBtn");
     cancel.SetCaption("Cancel");
-    cancel.SetBounds(224, 326, 80, 25);
+    cancel.SetBounds(224, buttonsTop, 80, 25);
     cancel.SetCancel(true);
     cancel.SetModalResult(ui::mrCancel);
+    // Room below the buttons for the window's frame and caption.
+    view_.SetBounds(0, 0, 330, buttonsTop + 25 + 49);
 
     view_.OnCloseQuery = [this] { return FormCloseQuery(); };
     view_.OnClose = [this] { FormClose(); };
@@ -55,7 +64,7 @@ void TGameTriggerForm::LoadMacro(const TKeyboardMacro& macro, const std::string&
     auto& rows = view_.Get<ui::TPanel>("ScrollBox1");
     rows.DestroyComponents();
     for (int n = 0; n < buttonCount; ++n) {
-        const int top = n * RowHeight + 5;
+        const int top = n * RowHeight + FirstRowTop;
         const std::string number = std::to_string(n);
         auto& label = rows.Add<ui::TLabel>("LabelButton" + number);
         label.SetCaption("Button " + std::to_string(n + 1));

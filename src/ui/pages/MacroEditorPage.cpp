@@ -33,6 +33,17 @@ constexpr const char* EditorControls[] = {
     "SCParamsEdit", "SysCommandRB", "SendToBufferRB", "CommandEdit",   "FileOpenButton",
     "LayerCB",      "ProgramsEdit", "ProgramsButton", "ChangeLayerRB", "LayerCommandEdit"};
 
+// The item of a simulator event name, found without regard to case: a configuration written by hand
+// may hold "gear_toggle", which the macro sends as it stands, and the list shows it as GEAR_TOGGLE.
+int EventItemIndex(const ui::TStrings& items, const std::string& name) {
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < items.Count(); ++i)
+        if (SameText(items[i], name))
+            return i;
+    return -1;
+}
+
 } // namespace
 
 std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts, Platform& ports) {
@@ -98,8 +109,9 @@ std::string QuotedProgram(const std::string& fileName) {
 }
 
 TMacroEditorPage::TMacroEditorPage(ui::TForm& view, TMacroList& macros, TInputDispatcher& input,
-                                   const TTexts& texts, Platform& ports)
-    : view_(view), macros_(macros), input_(input), texts_(texts), ports_(ports) {}
+                                   const TTexts& texts, Platform& ports, ICompileStateView& compileState)
+    : view_(view), macros_(macros), input_(input), texts_(texts), ports_(ports), compileState_(compileState) {
+}
 
 void TMacroEditorPage::Bind() {
     auto& list = view_.Get<ui::TListBox>("MacrosLB");
@@ -169,7 +181,7 @@ void TMacroEditorPage::ShowMacro() {
         view_.Get<ui::TPageControl>("PageControl2").SetActivePageIndex(m->Action == ActionSCR ? 1 : 0);
         view_.Get<ui::TEdit>("SequenceEdit").SetText(m->Sequence);
         auto& events = view_.Get<ui::TComboBox>("SimconnectCB");
-        const int eventIndex = m->SCEvent.empty() ? -1 : events.Items().IndexOf(m->SCEvent);
+        const int eventIndex = EventItemIndex(events.Items(), m->SCEvent);
         events.SetItemIndex(eventIndex >= 0 ? eventIndex : (events.Items().Count() > 0 ? 0 : -1));
         view_.Get<ui::TEdit>("EditKeyboardName").SetText(m->DeviceName);
         view_.Get<ui::TEdit>("CommandEdit").SetText(m->Command);
@@ -186,8 +198,8 @@ void TMacroEditorPage::ShowMacro() {
         view_.Get<ui::TEdit>("LayerCommandEdit").SetText(m->LayerCommand);
         ShowLayerCommandState(*m);
     }
-    if (OnShowMacro)
-        OnShowMacro(m);
+    // The images made visible above: the script workflow shows which one applies.
+    compileState_.ShowCompileState(m);
 }
 
 void TMacroEditorPage::ShowTrigger(const TKeyboardMacro& m) {

@@ -18,6 +18,15 @@ class TMacroList;
 class IScriptControl;
 class TTexts;
 
+// The compile state that the editor shows with the selected macro (its script, and the routines on
+// the Script page); the script workflow owns both.
+class ICompileStateView {
+public:
+    virtual ~ICompileStateView() = default;
+    // `selected` is null when no macro is selected.
+    virtual void ShowCompileState(TKeyboardMacro* selected) = 0;
+};
+
 class TMacroEditorPage {
 public:
     static constexpr const char* NoName = "(no name)";
@@ -25,7 +34,7 @@ public:
     static constexpr const char* CommandFilter = "Applications|*.exe|All files|*.*";
 
     TMacroEditorPage(ui::TForm& view, TMacroList& macros, TInputDispatcher& input, const TTexts& texts,
-                     Platform& ports);
+                     Platform& ports, ICompileStateView& compileState);
     TMacroEditorPage(const TMacroEditorPage&) = delete;
     TMacroEditorPage& operator=(const TMacroEditorPage&) = delete;
 
@@ -35,8 +44,6 @@ public:
     IScriptControl* ScriptControl = nullptr;
     // Offers the running programs' executable names; the one picked, or nothing when cancelled.
     std::function<std::optional<std::string>(const std::vector<std::string>& programs)> PickProgram;
-    // Runs at the end of every ShowMacro: the script workflow shows the compile states there.
-    std::function<void(TKeyboardMacro* selected)> OnShowMacro;
 
     // Sets the handlers of the page's controls.
     void Bind();
@@ -80,6 +87,7 @@ private:
     TInputDispatcher& input_;
     const TTexts& texts_;
     Platform& ports_;
+    ICompileStateView& compileState_;
     bool filling_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "input/TriggerIndex.h"
+#include "model/GameDeviceRecord.h"
 #include "model/Macro.h"
 #include "model/MacroScope.h"
 #include "platform/Platform.h"
@@ -67,18 +68,18 @@ void TTriggerScan::StartScan(int mode) {
     splash.SetFocus();
 }
 
-THIDKeyboard* TTriggerScan::ScannedGameDevice() const {
+THIDJoystick* TTriggerScan::ScannedGameDevice() const {
     const DeviceHandle record = input_.ScannedEvent.Device;
     for (const auto& row : devices_.Rows)
         if (reinterpret_cast<DeviceHandle>(row.get()) == record && KindOf(*row) == DeviceKind::Game)
-            return row.get();
+            return static_cast<THIDJoystick*>(row.get());
     return nullptr;
 }
 
 bool TTriggerScan::TakeTrigger(TKeyboardMacro& candidate, std::uintptr_t wparam) {
     const TInputEvent& scanned = input_.ScannedEvent;
     if (scanned.Msg == msg::JoyButtonDown) {
-        THIDKeyboard* device = ScannedGameDevice();
+        THIDJoystick* device = ScannedGameDevice();
         if (!device)
             return false;
         candidate.Device = device;
@@ -86,7 +87,8 @@ bool TTriggerScan::TakeTrigger(TKeyboardMacro& candidate, std::uintptr_t wparam)
         candidate.KeyCode = -1;
         candidate.ButtonIndex = static_cast<std::int32_t>(wparam);
         candidate.Direction = scanned.Down == 1 ? 0 : 1;
-        const int buttons = ButtonCountOf ? ButtonCountOf(*device) : 0;
+        // Only the buttons that the device's state carries can fire: the dialog offers those.
+        const int buttons = device->UsableButtons();
         gameForm_.LoadMacro(candidate, device->Name, buttons);
         DialogHandleScope dialog(ports_.Hook, modal_.WindowOf(gameForm_.View()));
         if (modal_.ShowModal(gameForm_.View()) != ui::mrOk)
@@ -94,10 +96,11 @@ bool TTriggerScan::TakeTrigger(TKeyboardMacro& candidate, std::uintptr_t wparam)
         gameForm_.StoreMacro(candidate, buttons);
         return true;
     }
-    // Input of a device that is not listed never completes a scan; a stale row is refused all the same.
-    if (wparam >= devices_.Count())
+    // The device that left the list while the message waited is refused (handle 0 is no raw device).
+    THIDKeyboard* listed = wparam != 0 ? devices_.FindByHandle(static_cast<DeviceHandle>(wparam)) : nullptr;
+    if (!listed)
         return false;
-    THIDKeyboard& device = devices_[wparam];
+    THIDKeyboard& device = *listed;
     candidate.Device = &device;
     if (scanned.Kind == EventKindMouse) {
         mouseForm_.Prepare(device.Name, scanned);

@@ -16,6 +16,7 @@ class IModalHost;
 struct Platform;
 class TDeviceList;
 class TGameTriggerForm;
+class THIDJoystick;
 class THIDKeyboard;
 class TInputDispatcher;
 class TKeyboardMacro;
@@ -35,13 +36,12 @@ public:
     // Asks what to do about a trigger that another macro uses: ui::mrAbort, mrRetry or mrIgnore. The
     // program shows the localized warning box with Ignore focused.
     std::function<int(const std::string& text)> AskAlreadyUsed;
-    // The number of buttons of a game device.
-    std::function<int(const THIDKeyboard& device)> ButtonCountOf;
 
     void Bind();
     void SetButtonClick();
     void FindActionExecute();
-    // 1325: WParam the device row (keyboard, mouse) or the button index (game button).
+    // 1325: WParam the raw handle of the device (keyboard, mouse) or the button index (game button).
+    // The device travels by identity: rows shift when a device arrives while the message waits.
     void WmScannedMessage(std::uintptr_t wparam);
     // 1335: as 1325.
     void WmFindMacroMessage(std::uintptr_t wparam);
@@ -53,7 +53,7 @@ private:
     void StartScan(int mode);
     // Fills the candidate's trigger from the captured event; false when the user cancelled a dialog.
     bool TakeTrigger(TKeyboardMacro& candidate, std::uintptr_t wparam);
-    THIDKeyboard* ScannedGameDevice() const;
+    THIDJoystick* ScannedGameDevice() const;
 
     ui::TForm& view_;
     TMacroEditorPage& editor_;
