@@ -14,13 +14,14 @@ namespace {
 TEST(Texts, BuiltInTableInOrderAndLookup) {
     TTexts texts;
     texts.LoadDefaults();
-    ASSERT_EQ(texts.Entries().size(), 49u);
+    ASSERT_EQ(texts.Entries().size(), 50u);
     EXPECT_EQ(texts.Entries().front().first + "=" + texts.Entries().front().second, "NameCol=Name");
-    EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second, "CompileAll=Compile all");
+    EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second,
+              "LayerCommandRefusedSS=Macro %s not loaded: unknown layer command \"%s\".");
     EXPECT_EQ(texts["SCNA"], "SimConnect not available");
     EXPECT_EQ(texts["NoSuchKey"], "");
     EXPECT_FALSE(texts.SetValue("NoSuchKey", "x"));
-    EXPECT_EQ(texts.Entries().size(), 49u);
+    EXPECT_EQ(texts.Entries().size(), 50u);
     EXPECT_EQ(FormatText(texts["LoadErrorS"], "bad tag"), "Error during configuration load (bad tag).");
 }
 
