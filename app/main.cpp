@@ -11,6 +11,7 @@
 #include "app/ProgramEntry.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
+#include "win32/LibrarySearch.h"
 #include "win32/TextConversion.h"
 #include "win32/Win32Platform.h"
 #include "win32/script/AutomationServer.h"
@@ -69,6 +70,7 @@ int RunKeymesh() {
     ports.SetMainWindow(handle);
     // Outlives the form, whose FormDestroy ends it.
     km::win32::Win32InputThread inputThread(handle);
+    ports.Hook.SetThread(&inputThread);
 
     km::win32::ui::ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
@@ -95,6 +97,7 @@ int RunKeymesh() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    km::win32::RestrictLibrarySearch();
     try {
         return RunKeymesh();
     } catch (const std::exception& e) {

@@ -58,7 +58,9 @@ TEST(DebugLogLifetime, WritesDebugLogWithCrLfAtTheEnd) {
     g.DebugLog("two", "GEN");
     g.FinishDebug();
     EXPECT_FALSE(g.DebugLines);
-    EXPECT_EQ(p.Files.Files.at("debug.log"), "12:34:56.789 (100000): one\r\n12:34:56.789 (100000): two\r\n");
+    EXPECT_EQ(p.Files.Files.at("debug.log"),
+              std::string(TDebugLog::PrivacyWarning) +
+                  "\r\n12:34:56.789 (100000): one\r\n12:34:56.789 (100000): two\r\n");
     EXPECT_EQ(p.Files.Files.count("debug_full.log"), 0u);
 }
 
@@ -78,7 +80,9 @@ TEST(DebugLogLifetime, The5001stLineWritesDebugFullAndEndsLogging) {
         g.FinishDebug();
     }
     const std::string& full = p.Files.Files.at("debug_full.log");
-    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5001);
+    EXPECT_EQ(full.rfind(std::string(TDebugLog::PrivacyWarning) + "\r\n12:34:56.789 (100000): line 1\r\n", 0),
+              0u);
+    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5002); // the warning and 5001 lines
     EXPECT_NE(full.find("line 5001\r\n"), std::string::npos);
     EXPECT_EQ(full.find("after"), std::string::npos);
     EXPECT_EQ(p.Files.Files.count("debug.log"), 0u);

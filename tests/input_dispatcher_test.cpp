@@ -129,7 +129,19 @@ TEST_F(HookQuestionTest, NonClientButtonsAreAskedAsTheirClientTwins) {
     }
 }
 
-TEST_F(HookQuestionTest, AStaleEventIsDroppedWithAWarningAndADump) {
+// Events the hooks would ask about, but whose question never comes (a program that Keymesh's hooks do
+// not reach): Q and the wheel are triggers, so their events are kept.
+class StaleEventTest : public HookQuestionTest {
+protected:
+    StaleEventTest() {
+        AddKeyMacro("Q", KbdB, 'Q', 0);
+        AddKeyMacro("Z", KbdB, 'Z', 0);
+        AddMouseMacro("Wheel", MouseA, MouseWheel, 1);
+        d.BuildIgnoreList();
+    }
+};
+
+TEST_F(StaleEventTest, AStaleEventIsDroppedWithAWarningAndADump) {
     Key(KbdA, 'Q', msg::KeyDown); // never asked about
     p.Clock.Tick += 60;
     Input(MouseData(MouseA, 1024, static_cast<std::uint16_t>(-120)));
@@ -153,6 +165,8 @@ TEST_F(HookQuestionTest, AForegroundProgramThatFallsBehindStillHasEveryKeyAnswer
     // A fast burst (or a program busy for a moment): all Raw Input is in, and the questions come well
     // over 100 ms later, in input order. Each takes the oldest event, so none of the rest is stale.
     TKeyboardMacro& m = AddKeyMacro("Gear", KbdB, 'G', 0);
+    AddKeyMacro("A elsewhere", KbdA, 'A', 0); // asked about, and passing on KbdB
+    AddKeyMacro("B elsewhere", KbdA, 'B', 0);
     d.BuildIgnoreList();
     const std::uint16_t keys[] = {'A', 'B', 'G', 'A'};
     for (auto key : keys) {
@@ -174,7 +188,7 @@ TEST_F(HookQuestionTest, AForegroundProgramThatFallsBehindStillHasEveryKeyAnswer
     EXPECT_THAT(fired, ElementsAre(m.Id));
 }
 
-TEST_F(HookQuestionTest, AStaleEventThatAQuestionPassesOverIsDropped) {
+TEST_F(StaleEventTest, AStaleEventThatAQuestionPassesOverIsDropped) {
     Key(KbdA, 'Q', msg::KeyDown); // never asked about
     p.Clock.Tick += 101;
     Key(KbdA, 'Z', msg::KeyDown);
@@ -188,7 +202,7 @@ TEST_F(HookQuestionTest, AStaleEventThatAQuestionPassesOverIsDropped) {
     EXPECT_EQ(d.PendingEvents[0].Msg, msg::KeyUp);
 }
 
-TEST_F(HookQuestionTest, StalenessOfTheOldestEventAcrossTheCounterWrap) {
+TEST_F(StaleEventTest, StalenessOfTheOldestEventAcrossTheCounterWrap) {
     struct Case {
         std::uint32_t EventTime, Now;
         bool Dropped;

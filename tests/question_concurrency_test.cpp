@@ -22,13 +22,16 @@
 namespace km {
 namespace {
 
-// A main-window queue that both threads use, as PostMessage allows.
+// A window's queue that both threads use, as PostMessage allows.
 class LockedQueue : public IMessageQueue {
 public:
     bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) override {
-        std::lock_guard lock(mutex_);
-        messages_.push_back({msg, wparam, lparam, 0});
+        Push({msg, wparam, lparam, 0});
         return true;
+    }
+    void Push(const WindowMessage& message) {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(message);
     }
     bool TakeMessage(std::uint32_t msg, WindowMessage& out) override {
         std::lock_guard lock(mutex_);
@@ -93,7 +96,9 @@ protected:
 
     fakes::FakePlatform p;
     LockedQueue mainQueue;
-    fakes::FakeMessageQueue inputQueue; // the input thread's own: WM_INPUT waiting for the catch-up pass
+    // The input thread's own: WM_INPUT waiting for the catch-up pass, and the main thread's notices of
+    // new asked inputs.
+    LockedQueue inputQueue;
     Platform ports{p.Clock,    p.Debug,        p.Files,        mainQueue,   p.Timers,  p.Desktop,
                    p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
                    p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
@@ -153,6 +158,9 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     std::thread input([&] {
         std::mt19937 random(1);
         for (int n = 0; n < Questions; ++n) {
+            WindowMessage notice;
+            if (random() % 8 == 0 && inputQueue.TakeMessage(msg::AskedInputsChanged, notice))
+                d.WmAskedInputsMessage();
             const bool down = n % 2 == 0;
             const std::uint16_t key = random() % 3 == 0   ? Anchor
                                       : random() % 2 == 0 ? Free
@@ -160,7 +168,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
             const DeviceHandle device = key == Free ? KbdA : KbdB;
             const std::intptr_t raw = p.RawInput.Add(KeyData(device, key, down));
             if (random() % 4 == 0)
-                inputQueue.Messages.push_back({msg::Input, 0, raw, p.Clock.Tick}); // behind the question
+                inputQueue.Push({msg::Input, 0, raw, p.Clock.Tick}); // behind the question
             else
                 d.WmInputMessage(raw, p.Clock.Tick);
             const std::intptr_t answer = d.WmHookMessage(down ? msg::KeyDown : msg::KeyUp, key);
@@ -235,10 +243,11 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     for (std::int32_t id : fired)
         EXPECT_TRUE(everFired.count(id)) << "fired a macro that never existed: " << id;
     EXPECT_GT(area.Shown, 0);
-    // Both threads (and the loggers) filled the log past its bound: one file of exactly 5001 lines.
+    // Both threads (and the loggers) filled the log past its bound: one file of exactly 5001 lines
+    // after the warning.
     ASSERT_EQ(p.Files.Files.count("debug_full.log"), 1u);
     const std::string& full = p.Files.Files["debug_full.log"];
-    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5001);
+    EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5002);
     EXPECT_FALSE(log.DebugLines);
 }
 

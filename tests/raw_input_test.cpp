@@ -53,7 +53,20 @@ TEST(EnumerateDevicesTest, NoDeviceListMeansNoDevices) {
     EXPECT_THAT(p.RawInput.Registered, ElementsAre(77u));
 }
 
-class RawInputMessageTest : public InputFixture {};
+// Every key and mouse button is a trigger of a keyboard and a mouse that never type, so that every
+// event is kept for its question.
+class RawInputMessageTest : public InputFixture {
+protected:
+    RawInputMessageTest() {
+        AddDevice<THIDKeyboard>("Silent", 98);
+        AddDevice<THIDMouse>("Still", 99);
+        for (int key = 0; key < 256; ++key)
+            AddKeyMacro("Key", 98, key, 0);
+        for (int mouse = MouseWheel; mouse <= MouseRight; ++mouse)
+            AddMouseMacro("Button", 99, mouse, 0);
+        d.BuildIgnoreList();
+    }
+};
 
 TEST_F(RawInputMessageTest, KeyboardMessagesGiveTransitionsAndOthersAreOnlyLogged) {
     struct Case {

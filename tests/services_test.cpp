@@ -23,7 +23,8 @@ TEST(Services, DestructionWritesTheLogBeforeTheServicesGo) {
     }
     EXPECT_EQ(Globals, nullptr);
     EXPECT_EQ(p.Files.Files.at("debug.log"),
-              "12:34:56.789 (100000): one\r\n12:34:56.789 (100000): Buffer: x\r\n");
+              std::string(TDebugLog::PrivacyWarning) +
+                  "\r\n12:34:56.789 (100000): one\r\n12:34:56.789 (100000): Buffer: x\r\n");
 }
 
 // The script API is handed every link, and the X-Plane link sees the engine's compiling flag.

@@ -77,6 +77,27 @@ TEST(XplControlStartUp, AnExistingBlockIsOpenedAndReset) {
     EXPECT_EQ((*bytes)[6], 0); // Command
 }
 
+TEST(XplControlStartUp, ABlockThatAnotherUserMadeFirstIsNeverUsed) {
+    fakes::FakePlatform p;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(1316, 0xEE);
+    p.InterProcess.Memory[MappingName] = bytes;
+    p.InterProcess.HeldElsewhere.insert(MappingName);
+    p.InterProcess.MadeByOthers.insert(MappingName);
+    TDebugLog log(p.Debug, p.Clock, p.Files);
+    TXPLcontrol xpl(log, p.Ports);
+    log.StartDebug("XPL");
+    EXPECT_EQ(xpl.Block, nullptr);
+    EXPECT_TRUE(p.InterProcess.OpenMappings.empty());
+    EXPECT_EQ(*bytes, std::vector<std::uint8_t>(1316, 0xEE)); // not one byte written
+    EXPECT_TRUE(xpl.GetVariable("sim/int").IsEmpty());
+    xpl.SetVariable("sim/int", TXplValue::Integer(1));
+    ASSERT_EQ(log.DebugLines->size(), 1u);
+    EXPECT_NE((*log.DebugLines)[0].find("X-Plane link unavailable: Shared memory XPL_KEYMESH_MEMORY_FILE was "
+                                        "made by another user's program: not used"),
+              std::string::npos)
+        << (*log.DebugLines)[0];
+}
+
 TEST(XplControlStartUp, WithoutAMappingStartUpGoesOnAndTheLinkIsUnavailable) {
     for (bool failView : {false, true}) {
         fakes::FakePlatform p;

@@ -1,5 +1,6 @@
 // hookhost.exe LOGFILE [RULE ...]: sets the hook of Winhook.dll on a hidden window of its own and
-// answers the questions as a stand-in for Keymesh. Rules:
+// answers the questions as a stand-in for a Keymesh that wants to be asked about every key and mouse
+// button. Rules:
 //   NUMBER   (decimal or 0x hex) a virtual-key code whose key questions are answered -1
 //   mNUMBER  a mouse message number (513, 516, ...) whose questions are answered -1, even when the
 //            library only reports it, to show that reported input is never withheld
@@ -157,6 +158,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         Log("SETHOOK FAILED\n");
         return 3;
     }
+    // A stand-in for a Keymesh that wants to be asked about everything.
+    km::hook::AskedInputs asked;
+    asked.AddEverything();
+    SetAskedInputs(reinterpret_cast<const DWORD*>(asked.Keys), asked.Mouse);
     SetTimer(host, 1, 50, nullptr);
     if (dialog)
         SetDialogHandle(MakeWindow(instance, L"KeymeshHookHostDialog", L"HookHostDialog", DialogProc,

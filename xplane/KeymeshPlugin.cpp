@@ -7,6 +7,7 @@
 
 #include "XplServer.h"
 #include "XplmImports.h"
+#include "win32/UserOnlySecurity.h"
 
 namespace {
 
@@ -57,22 +58,33 @@ float FlightLoop(float, float, int, void*) {
     return -1.0f; // again on the next frame
 }
 
-// The block is created by whichever side starts first; the other opens it.
-bool OpenBlock() {
+enum class BlockResult { Open, Failed, Foreign };
+
+// The block is created by whichever side starts first; the other opens it. Both make it this user's
+// alone, and neither uses one that another user's program made: that program could read and change
+// every request in between.
+BlockResult OpenBlock() {
     const DWORD size = 4 + ExchangeSize;
-    mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, MappingName);
+    km::win32::UserOnlySecurity security;
+    mapping =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0, size, MappingName);
     if (!mapping)
-        return false;
+        return BlockResult::Failed;
+    if (GetLastError() == ERROR_ALREADY_EXISTS && !security.OwnedByUser(mapping)) {
+        CloseHandle(mapping);
+        mapping = nullptr;
+        return BlockResult::Foreign;
+    }
     auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, size));
     if (!view) {
         CloseHandle(mapping);
         mapping = nullptr;
-        return false;
+        return BlockResult::Failed;
     }
     const std::uint32_t prefix = ExchangeSize;
     std::memcpy(view, &prefix, 4);
     block = reinterpret_cast<TXplExchange*>(view + 4);
-    return true;
+    return BlockResult::Open;
 }
 
 void CloseBlock() {
@@ -91,8 +103,15 @@ extern "C" __declspec(dllexport) int XPluginStart(char* outName, char* outSig, c
     std::strcpy(outName, "Keymesh");
     std::strcpy(outSig, "keymesh.link");
     std::strcpy(outDesc, "Lets Keymesh scripts read and write datarefs.");
-    if (!OpenBlock()) {
+    switch (OpenBlock()) {
+    case BlockResult::Open:
+        break;
+    case BlockResult::Failed:
         XPLMDebugString("Keymesh: cannot create the shared block XPL_KEYMESH_MEMORY_FILE\n");
+        return 0;
+    case BlockResult::Foreign:
+        XPLMDebugString("Keymesh: the shared block XPL_KEYMESH_MEMORY_FILE was made by another user's "
+                        "program: not used\n");
         return 0;
     }
     server = std::make_unique<TXplServer>(xplane);

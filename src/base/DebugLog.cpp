@@ -45,7 +45,7 @@ void TDebugLog::Stop(const char* fileName) {
 }
 
 void TDebugLog::SaveDebugLines(const std::string& fileName) {
-    std::string text;
+    std::string text = std::string(PrivacyWarning) + "\r\n";
     for (const auto& line : *DebugLines)
         text += line + "\r\n";
     // A log that cannot be written is lost; shutdown goes on regardless.

@@ -24,6 +24,11 @@ class TDebugLog {
 public:
     static constexpr const char* DefaultCategories = "GEN:HOOK:FSX:FSUIPC:BUF:XPL";
     static constexpr std::size_t MaxDebugLines = 5000;
+    // The first line of every log file, before the logged lines: the log records every key typed in
+    // any program while it runs, so it must not end up where others can read it.
+    static constexpr const char* PrivacyWarning =
+        "WARNING: this diagnostic log holds what was typed in every program while Keymesh ran, passwords "
+        "too. Keep it out of shared folders and delete it when it is no longer needed.";
 
     TDebugLog(IDebugOutput& output, const IClock& clock, IFileSystem& files)
         : output_(output), clock_(clock), files_(files) {}

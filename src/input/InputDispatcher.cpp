@@ -107,7 +107,14 @@ void TInputDispatcher::WmInputMessage(std::intptr_t lparam, std::uint32_t time) 
     case RawInputResult::Ignored:
         return;
     case RawInputResult::Event:
-        PendingEvents.push_back(event);
+        if (askedStale_.load(std::memory_order_acquire))
+            WmAskedInputsMessage();
+        // No question comes for input the hooks do not ask about: only the test area sees it. While a
+        // scan runs the hooks ask about everything (whether or not they have been told yet).
+        if (IsAsked(published_, event) || ScanMode.load(std::memory_order_relaxed) != 0)
+            PendingEvents.push_back(event);
+        else
+            ShowEvent(event);
         [[fallthrough]];
     case RawInputResult::Discarded:
         if (Logging())
@@ -323,7 +330,45 @@ void TInputDispatcher::MacrosChanged() {
         snapshot.ListedDevices.push_back(handle);
         snapshot.ListedSlots.push_back(slot);
     }
+    snapshot.Asked = AskedInputsOf(macros_.Items);
     snapshots_.Publish(std::move(snapshot));
+    // After the snapshot: a key that becomes a trigger is asked about once its macro can answer.
+    RequestAskedInputs();
+}
+
+void TInputDispatcher::SetScanMode(int mode) {
+    ScanMode.store(mode, std::memory_order_release);
+    RequestAskedInputs();
+}
+
+void TInputDispatcher::RequestAskedInputs() {
+    if (!separateInputThread_) {
+        WmAskedInputsMessage();
+        return;
+    }
+    // The flag makes the next Raw Input event publish, should the message be refused.
+    askedStale_.store(true, std::memory_order_release);
+    inputQueue_->Post(msg::AskedInputsChanged, 0, 0);
+}
+
+void TInputDispatcher::WmAskedInputsMessage() {
+    askedStale_.store(false, std::memory_order_release);
+    PublishAskedInputs(snapshots_.Current());
+}
+
+void TInputDispatcher::PublishAskedInputs(const TQuestionSnapshot* snapshot) {
+    hook::AskedInputs asked;
+    if (snapshot)
+        asked = snapshot->Asked;
+    if (ScanMode.load(std::memory_order_acquire) != 0)
+        asked.AddEverything();
+    if (publishedOnce_ && asked == published_)
+        return;
+    // Kept events first: when the set grows, an event of a newly asked input is kept before its
+    // question can come.
+    published_ = asked;
+    publishedOnce_ = true;
+    ports_.Hook.SetAskedInputs(asked);
 }
 
 int TInputDispatcher::DeviceRow(DeviceHandle handle) const {
@@ -333,15 +378,19 @@ int TInputDispatcher::DeviceRow(DeviceHandle handle) const {
     return devices_.IndexOfHandle(handle);
 }
 
-void TInputDispatcher::ShowLastEvent() {
-    if (PendingEvents.empty())
-        return;
-    const TInputEvent& e = PendingEvents.back();
+void TInputDispatcher::ShowEvent(const TInputEvent& e) {
     // The test area needs only the newest event: while an InputShown message is on its way, the slot
     // is refreshed without another, so a busy main thread does not collect one message per key.
     latest_.Store(e);
     if (!shownPosted_.exchange(true, std::memory_order_acq_rel) && !ports_.Queue.Post(msg::InputShown, 0, 0))
         shownPosted_.store(false, std::memory_order_release);
+}
+
+void TInputDispatcher::ShowLastEvent() {
+    if (PendingEvents.empty())
+        return;
+    const TInputEvent& e = PendingEvents.back();
+    ShowEvent(e);
     // Input of a device that is not in the list (Keymesh's own injected keys among it) cannot become a
     // trigger: the scan waits for the next input. The question's work with its snapshot is done, so
     // taking the newest here cannot free one still in use.
@@ -354,6 +403,7 @@ void TInputDispatcher::ShowLastEvent() {
         if (mode != 0) {
             scanned_.Store(e);
             ports_.Queue.Post(msg::InputScanned, static_cast<std::uintptr_t>(mode), 0);
+            PublishAskedInputs(listed);
         }
     }
 }
@@ -376,7 +426,7 @@ void TInputDispatcher::WmInputScannedMessage(std::uintptr_t wparam) {
     const TInputEvent e = scanned_.Load();
     const int row = DeviceRow(e.Device);
     if (row < 0) { // the device left the list meanwhile: the scan waits for the next input
-        ScanMode.store(static_cast<int>(wparam), std::memory_order_release);
+        SetScanMode(static_cast<int>(wparam));
         return;
     }
     ScannedEvent = e;
@@ -442,6 +492,7 @@ void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool do
                                 texts_[down ? "Down" : "Up"]);
     }
     if (const int mode = ScanMode.exchange(0, std::memory_order_acq_rel); mode != 0) {
+        RequestAskedInputs();
         // A scan takes the button; nothing fires.
         ScannedEvent.Down = down ? 1 : 0;
         ScannedEvent.Msg = static_cast<std::uint16_t>(msg::JoyButtonDown);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/AskedInputs.h"
 #include "input/LatestEventSlot.h"
 #include "input/LayerState.h"
 #include "input/PressedKeys.h"
@@ -52,6 +53,7 @@ struct TQuestionSnapshot {
     TTriggerIndex Probes;
     std::vector<DeviceHandle> ListedDevices; // raw handles of the device list's rows, sorted
     std::vector<int> ListedSlots;            // the layer slot of each of ListedDevices
+    hook::AskedInputs Asked;                 // what the hooks ask about while no scan runs
 
     // The layer slot of the device with this raw handle; -1 for a device not listed.
     int SlotOf(DeviceHandle device) const;
@@ -87,18 +89,27 @@ public:
     void ShowLastEvent();
     void PurgeStaleEvent();
     void DumpPendingEvents();
+    // AskedInputsChanged: publishes to the hooks what to ask about, from the newest snapshot and the
+    // scan state.
+    void WmAskedInputsMessage() override;
     // The queue whose waiting WM_INPUT messages the question's catch-up pass takes: the input thread's
-    // window's. The main window's queue until set.
-    void SetInputQueue(IMessageQueue& queue) { inputQueue_ = &queue; }
+    // window's, which also carries AskedInputsChanged. The main window's queue until set, and the
+    // question path then runs on the main thread.
+    void SetInputQueue(IMessageQueue& queue) {
+        inputQueue_ = &queue;
+        separateInputThread_ = true;
+    }
     void ForegroundProgramChanged(std::string_view program) override;
 
     // --- The main thread ---
 
     // Probes: triggers whose input is withheld without firing anything.
     std::vector<std::unique_ptr<TKeyboardMacro>> IgnoreList;
-    // 0 idle, 1 assign, 2 find. Set by the main thread; whichever thread captures the next input sets
-    // it back to 0, once.
+    // 0 idle, 1 assign, 2 find. Set by the main thread (SetScanMode); whichever thread captures the
+    // next input sets it back to 0, once.
     std::atomic<int> ScanMode{0};
+    // Starts (1, 2) or ends (0) a scan; while one runs, the hooks ask about every input.
+    void SetScanMode(int mode);
     TInputEvent ScannedEvent; // the captured input; its Time is not kept
     bool HookSet = false;
     ITestArea* TestArea = nullptr; // optional
@@ -157,6 +168,13 @@ private:
                                       LayerId active);
     THIDKeyboard* DeviceNamed(std::string_view name) const;
     void PostScanResult(int mode, std::uintptr_t wparam);
+    // The test area's newest event, handed to the main thread.
+    void ShowEvent(const TInputEvent& e);
+    // The question path's side of the asked inputs: publishes them when they changed.
+    void PublishAskedInputs(const TQuestionSnapshot* snapshot);
+    // Has the question path publish the asked inputs again: at once where it runs on this thread,
+    // otherwise through its queue.
+    void RequestAskedInputs();
     // The test area's text for an event, into the reused buffer testText_.
     void FormatEvent(const TInputEvent& e);
     void AppendText(std::string_view key, bool lowerCase = false);
@@ -170,6 +188,12 @@ private:
     const TTexts& texts_;
     MacroFirer fire_;
     IMessageQueue* inputQueue_;
+    bool separateInputThread_ = false;
+    // Question path: the inputs the hooks were last told to ask about. Raw Input events of other inputs
+    // are not kept: no question will come for them.
+    hook::AskedInputs published_;
+    bool publishedOnce_ = false;
+    std::atomic<bool> askedStale_{false}; // an AskedInputsChanged message is on its way
     // Main thread: the probes' look-up of the last BuildIgnoreList, copied into every snapshot.
     TTriggerIndex probeIndex_;
     TSnapshotHandover<TQuestionSnapshot> snapshots_;

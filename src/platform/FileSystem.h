@@ -26,8 +26,9 @@ public:
     virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
     // Writes the bytes to a temporary file beside the target, then replaces the target with it, so
     // that a failure never leaves a half-written file. False when anything failed; the old file stays.
+    // A link at the target or under a temporary name is replaced, never written through.
     virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
-    // Copies, replacing an existing target.
+    // Copies, replacing an existing target the way WriteFile does.
     virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
     virtual bool DeleteFile(const std::string& path) = 0;
 };

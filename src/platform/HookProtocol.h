@@ -27,6 +27,42 @@ constexpr std::intptr_t MouseReportOnly = 1;
 // one unanswered question the library stops asking until Keymesh shows a sign of life again.
 constexpr std::uint32_t QuestionTimeoutMs = 100;
 
+// The named mapping in which Keymesh keeps what the hooks read: where the questions go, the dialog, the
+// heartbeat, the inputs to ask about. Every program can read it; nobody can write it but Keymesh, through
+// the handle that made it.
+constexpr wchar_t StateMappingName[] = L"Local\\KeymeshHookState";
+
+// Mouse input in the set of inputs Keymesh wants to be asked about, one bit each.
+constexpr std::uint32_t AskLeftButton = 1;
+constexpr std::uint32_t AskRightButton = 2;
+constexpr std::uint32_t AskMiddleButton = 4;
+constexpr std::uint32_t AskWheel = 8;
+constexpr std::uint32_t AskAllMouse = AskLeftButton | AskRightButton | AskMiddleButton | AskWheel;
+
+// The inputs Keymesh wants to be asked about: a bit per virtual-key code and the mouse bits above.
+// Everything else passes in the program that takes it, without a question. Keymesh publishes it to
+// the hook library, which reads one 32-bit word at a time: a key's bit changes on its own, never
+// together with another's.
+struct AskedInputs {
+    static constexpr unsigned KeyWords = 256 / 32;
+    std::uint32_t Keys[KeyWords] = {};
+    std::uint32_t Mouse = 0;
+
+    bool Key(unsigned vk) const { return ((Keys[(vk & 255) / 32] >> (vk % 32)) & 1u) != 0; }
+    void AddKey(unsigned vk) { Keys[(vk & 255) / 32] |= 1u << (vk % 32); }
+    void AddEverything() {
+        for (auto& word : Keys)
+            word = ~0u;
+        Mouse = AskAllMouse;
+    }
+    void Add(const AskedInputs& other) {
+        for (unsigned i = 0; i < KeyWords; ++i)
+            Keys[i] |= other.Keys[i];
+        Mouse |= other.Mouse;
+    }
+    bool operator==(const AskedInputs&) const = default;
+};
+
 } // namespace km::hook
 
 namespace km::msg {
@@ -44,8 +80,11 @@ constexpr std::uint32_t FindMacro = 1335;
 // for the test area; a scan captured an event (WParam the scan mode).
 constexpr std::uint32_t InputShown = 1336;
 constexpr std::uint32_t InputScanned = 1337;
+// From the main thread to the input thread: a new trigger snapshot or scan state waits, and with it
+// perhaps another set of inputs to ask about.
+constexpr std::uint32_t AskedInputsChanged = 1338;
 // A device's active layer changed (WParam the device's layer slot, LParam the layer's number); the
 // status bar shows it.
-constexpr std::uint32_t LayerChanged = 1338;
+constexpr std::uint32_t LayerChanged = 1339;
 
 } // namespace km::msg

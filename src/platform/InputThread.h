@@ -20,6 +20,8 @@ public:
     // The window in front now belongs to the program with this executable file name (empty: unknown).
     // Called when the foreground changes, never per input.
     virtual void ForegroundProgramChanged(std::string_view program) = 0;
+    // AskedInputsChanged: the inputs to ask about may have changed; publishes them to the hooks.
+    virtual void WmAskedInputsMessage() = 0;
 };
 
 class IInputThread {

@@ -32,8 +32,12 @@ public:
     virtual void DeleteGlobalAtom(std::uint16_t atom) = 0;
 
     // Creates (or opens, when another process created it first) a read-write paging-file mapping of
-    // `size` bytes. 0 on failure; `existed` tells whether the name was already taken.
+    // `size` bytes that only this user's programs may open. 0 on failure; `existed` tells whether the
+    // name was already taken.
     virtual MappingHandle CreateMapping(const std::string& name, std::uint32_t size, bool& existed) = 0;
+    // True when the mapping's owner is the user this program runs as: a mapping that existed already may
+    // have been made by anyone, with any access for others.
+    virtual bool OwnedByUser(MappingHandle mapping) = 0;
     // Maps a writable view of the first `size` bytes; nullptr on failure.
     virtual std::uint8_t* MapView(MappingHandle mapping, std::uint32_t size) = 0;
     virtual bool UnmapView(std::uint8_t* view) = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// A named paging-file mapping with a 32-bit size prefix, created or opened (another process may have
-// created it first) and mapped for the whole lifetime of the object.
+// A named paging-file mapping with a 32-bit size prefix, created or opened (another process of the same
+// user may have created it first) and mapped for the whole lifetime of the object.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -17,7 +17,8 @@ public:
 class TMemMap {
 public:
     // Maps `size` + 4 bytes, writes `size` at the start; Memory is the byte after the prefix.
-    // Raises EMemMapException "Error creating memory mapping" when either step fails.
+    // Raises EMemMapException "Error creating memory mapping" when either step fails, and refuses a
+    // mapping that another user made.
     TMemMap(IInterProcess& ports, const std::string& name, std::uint32_t size);
     // Unmaps and closes; a failure there cannot be raised from a destructor and is ignored (the system
     // releases the view with the process anyway).

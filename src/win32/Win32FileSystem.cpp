@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <windows.h>
 
@@ -55,16 +56,40 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
-// Writes the complete temporary file and closes it; the caller removes it on failure.
-bool WriteTemporary(const std::wstring& path, const std::string& bytes) {
-    Handle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// Creates a new file of a name that nobody uses yet beside `target`. CREATE_NEW never opens what is
+// there already, so a link planted under a temporary name cannot redirect the write elsewhere; a name
+// that is taken (by anything) is simply passed over.
+HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary) {
+    static LONG counter = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(InterlockedIncrement(&counter)) + L"-" + std::to_wstring(now.QuadPart) +
+                    L".tmp";
+        HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const DWORD error = GetLastError();
+        if (file != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
+            return file;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Writes the complete temporary file and closes it; false (with nothing left behind) when that failed.
+bool WriteTemporary(const std::wstring& target, const std::string& bytes, std::wstring& temporary) {
+    Handle file(CreateTemporaryBeside(target, temporary));
     if (!file.Valid()) {
         return false;
     }
     // Flushed before the rename, so that after a crash the target holds either the old or the new bytes.
     const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
-    return file.Close() && written;
+    if (file.Close() && written) {
+        return true;
+    }
+    DeleteFileW(temporary.c_str());
+    return false;
 }
 
 } // namespace
@@ -168,9 +193,12 @@ bool Win32FileSystem::WriteFile(const std::string& path, const std::string& byte
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return false;
     }
-    const std::wstring temporary = *target + L".tmp";
-    if (WriteTemporary(temporary, bytes) &&
-        MoveFileExW(temporary.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    std::wstring temporary;
+    if (!WriteTemporary(*target, bytes, temporary)) {
+        return false;
+    }
+    // A rename replaces the directory entry: a link at the target is replaced itself, never followed.
+    if (MoveFileExW(temporary.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     DeleteFileW(temporary.c_str());
@@ -178,9 +206,10 @@ bool Win32FileSystem::WriteFile(const std::string& path, const std::string& byte
 }
 
 bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
-    const auto source = ToPath(from);
-    const auto target = ToPath(to);
-    return source && target && CopyFileW(source->c_str(), target->c_str(), FALSE);
+    // Through WriteFile, so that the copy is made under a new name and renamed into place like a save:
+    // a link at `to` is replaced, never written through.
+    const auto bytes = ReadFile(from);
+    return bytes && WriteFile(to, *bytes);
 }
 
 bool Win32FileSystem::DeleteFile(const std::string& path) {

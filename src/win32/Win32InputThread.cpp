@@ -17,6 +17,8 @@ namespace {
 const wchar_t ClassName[] = L"KeymeshInput";
 // Posted by Stop: ends the loop between two questions, never inside one.
 constexpr UINT StopMessage = WM_APP + 1;
+// Sent by RunOnThread: WParam the function, LParam its argument.
+constexpr UINT RunMessage = WM_APP + 2;
 constexpr UINT_PTR HeartbeatTimer = 1;
 // Well below the hook's time-out, so that the questions resume soon after the thread runs again.
 constexpr UINT HeartbeatMs = 50;
@@ -127,6 +129,11 @@ void Win32InputThread::Stop() {
     questions_.store(nullptr, std::memory_order_release);
 }
 
+bool Win32InputThread::RunOnThread(bool (*work)(void*), void* context) {
+    return SendMessageW(reinterpret_cast<HWND>(window_), RunMessage, reinterpret_cast<WPARAM>(work),
+                        reinterpret_cast<LPARAM>(context)) != 0;
+}
+
 bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam,
                                      std::intptr_t& result) {
     IInputQuestions* questions = questions_.load(std::memory_order_acquire);
@@ -139,6 +146,13 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
             return false; // the system's default handling releases the input's data
         case km::msg::HookQuestion:
             result = questions ? questions->WmHookMessage(wparam, lparam) : hook::AnswerPass;
+            return true;
+        case km::msg::AskedInputsChanged:
+            if (questions)
+                questions->WmAskedInputsMessage();
+            return true;
+        case RunMessage:
+            result = reinterpret_cast<bool (*)(void*)>(wparam)(reinterpret_cast<void*>(lparam)) ? 1 : 0;
             return true;
         case WM_INPUT_DEVICE_CHANGE:
             PostMessageW(reinterpret_cast<HWND>(mainWindow_), msg, wparam, lparam);

@@ -2,7 +2,16 @@
 
 #include <windows.h>
 
+#include "win32/UserOnlySecurity.h"
+
 namespace km::win32 {
+
+namespace {
+UserOnlySecurity& Security() {
+    static UserOnlySecurity security;
+    return security;
+}
+} // namespace
 
 std::uint32_t Win32InterProcess::ProcessId() {
     return GetCurrentProcessId();
@@ -41,9 +50,15 @@ void Win32InterProcess::DeleteGlobalAtom(std::uint16_t atom) {
 }
 
 MappingHandle Win32InterProcess::CreateMapping(const std::string& name, std::uint32_t size, bool& existed) {
-    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name.c_str());
+    // The security applies only when the mapping is new; an existing one keeps whatever its maker gave it.
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, Security().Attributes(), PAGE_READWRITE, 0,
+                                        size, name.c_str());
     existed = mapping != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
     return reinterpret_cast<MappingHandle>(mapping);
+}
+
+bool Win32InterProcess::OwnedByUser(MappingHandle mapping) {
+    return Security().OwnedByUser(reinterpret_cast<HANDLE>(mapping));
 }
 
 std::uint8_t* Win32InterProcess::MapView(MappingHandle mapping, std::uint32_t size) {

@@ -14,6 +14,7 @@ public:
     std::uint16_t AddGlobalAtom(const std::string& name) override;
     void DeleteGlobalAtom(std::uint16_t atom) override;
     MappingHandle CreateMapping(const std::string& name, std::uint32_t size, bool& existed) override;
+    bool OwnedByUser(MappingHandle mapping) override;
     std::uint8_t* MapView(MappingHandle mapping, std::uint32_t size) override;
     bool UnmapView(std::uint8_t* view) override;
     void CloseMapping(MappingHandle mapping) override;

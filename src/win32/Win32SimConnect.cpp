@@ -1,6 +1,8 @@
 #include "win32/Win32SimConnect.h"
 
+#include "win32/LibrarySearch.h"
 #include "win32/SimConnectApi.h"
+#include "win32/TextConversion.h"
 
 namespace km::win32 {
 
@@ -49,7 +51,7 @@ bool Win32SimConnect::Load() {
     if (entries_)
         return true;
     Free();
-    const HMODULE module = LoadLibraryA(libraryName_.c_str());
+    const HMODULE module = LoadProgramLibrary(Utf8ToWide(libraryName_).c_str());
     if (!module)
         return false;
     auto* entries = new Entries{};

@@ -8,7 +8,8 @@ namespace km::win32 {
 
 class Win32SimConnect : public ISimConnectLibrary {
 public:
-    // `libraryName` is the file looked for in the default search order.
+    // `libraryName` is looked for beside keymesh.exe and in the system folders (a full path is taken as
+    // it stands), never in the current folder or on PATH.
     explicit Win32SimConnect(std::string libraryName = "SimConnect.dll");
     ~Win32SimConnect() override;
     Win32SimConnect(const Win32SimConnect&) = delete;

@@ -1,11 +1,14 @@
 #!/bin/bash
 # What Keymesh adds to a key's way to the program in front, measured under Wine:
 #     scripts/with-wine.sh tests/bench/key_latency.sh [KEYS] [MACROS]
-# keysend.exe presses A KEYS times (default 300) into keylog.exe, once without Keymesh and once with
-# Keymesh running with MACROS macros (default 1000) on Wine's keyboard, none of them on A. Each key's
-# latency is keylog's receive time minus keysend's send time (both on the performance counter). Prints
-# the median and the 99th percentile of both runs and their ratio. Not one of the tests: the figures
-# depend on the machine and its load. Needs the win64 build (scripts/build win64).
+# keysend.exe presses a key KEYS times (default 300) into keylog.exe, three ways: without Keymesh, with
+# hookhost.exe (a stand-in that has the hooks ask about every key and answers at once: the cost of the
+# question itself), and with Keymesh running with MACROS macros (default 1000) on Wine's keyboard. Two
+# keys: A, which no macro uses (Keymesh does not want to be asked about it), and B, whose only macro is
+# on another keyboard (Keymesh is asked and lets it pass). Each key's latency is keylog's receive time
+# minus keysend's send time (both on the performance counter). Prints the median and the 99th percentile
+# of every run and the ratios to the run without Keymesh. Not one of the tests: the figures depend on the
+# machine and its load. Needs the win64 build (scripts/build win64).
 set -u
 cd "$(dirname "$0")/../.."
 export KEYMESH_DIST=${KEYMESH_DIST:-$PWD/dist/win64} KEYMESH_BIN=${KEYMESH_BIN:-$PWD/build/win64/bin}
@@ -16,45 +19,57 @@ MACROS=${2:-1000}
 e2e_init
 e2e_device_ids
 
-# MACROS macros on the keys other than A (0x41): digits, the other letters, F1-F24, both directions.
-codes=($(seq 48 57) $(seq 66 90) $(seq 112 135))
+# MACROS macros on keys other than A and B (digits, C to Z, F1-F24, both directions) on Wine's keyboard,
+# and one on B on a keyboard that is not there.
+codes=($(seq 48 57) $(seq 67 90) $(seq 112 135))
 {
     echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo "<Config><Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_text "$E2E_KEYBOARD_ID")</SystemID></Keyboard></Devices><Macros>"
+    echo "<Config><Devices><Keyboard><Name>Pad</Name><SystemID>$(e2e_xml_text "$E2E_KEYBOARD_ID")</SystemID></Keyboard>"
+    echo '<Keyboard><Name>Elsewhere</Name><SystemID>\\?\HID#VID_0000&amp;PID_0000#absent</SystemID></Keyboard></Devices><Macros>'
     for ((i = 0; i < MACROS; i++)); do
         direction=down
         (((i / ${#codes[@]}) % 2)) && direction=up
         echo "<Macro><Device>Pad</Device><Name>M$i</Name><KeyCode>${codes[i % ${#codes[@]}]}</KeyCode><Direction>$direction</Direction><Action>SEQ</Action><Sequence>x</Sequence></Macro>"
     done
+    echo "<Macro><Device>Elsewhere</Device><Name>B</Name><KeyCode>66</KeyCode><Direction>down</Direction><Action>SEQ</Action><Sequence>x</Sequence></Macro>"
     echo "</Macros></Config>"
 } >keymesh.xml
 
-# measure NAME: keys into a fresh key log; leaves NAME.lat with one latency (microseconds) per key.
+# measure RUN KEY VK: KEYS presses of VK into a fresh key log; leaves RUN-KEY.lat, one latency
+# (microseconds) per key.
 measure() {
-    local name=$1
+    local run=$1 key=$2 vk=$3 name=$1-$2
     e2e_start "keylog-$name" keylog.exe "KeyLog $name" "keylog-$name.txt" times
     e2e_wait_window KeymeshKeyLog "KeyLog $name"
-    if [ "$name" = with ]; then
-        e2e_start keymesh keymesh.exe
-        e2e_wait_window TKeymeshForm Keymesh
-        e2e_wait_active Keymesh
-    fi
     e2e_focus "KeyLog $name" "keylog-$name.txt"
-    wine keysend.exe "$KEYS" 20 0x41 </dev/null 2>/dev/null | tr -d '\r' >"send-$name.txt"
-    e2e_wait_count "keylog-$name.txt" '^KEYUP 65 ' "$KEYS" 60
-    paste -d' ' <(awk '{ print $3 }' "send-$name.txt") <(awk '/^KEYDOWN 65 / { sub("@", "", $3); print $3 }' "keylog-$name.txt") |
+    wine keysend.exe "$KEYS" 20 "$vk" </dev/null 2>/dev/null | tr -d '\r' >"send-$name.txt"
+    e2e_wait_count "keylog-$name.txt" "^KEYUP $((vk)) " "$KEYS" 60
+    paste -d' ' <(awk '{ print $3 }' "send-$name.txt") <(awk '/^KEYDOWN '$((vk))' / { sub("@", "", $3); print $3 }' "keylog-$name.txt") |
         awk '{ print $2 - $1 }' >"$name.lat"
     [ "$(wc -l <"$name.lat")" -eq "$KEYS" ] || e2e_fail "$name: $(wc -l <"$name.lat") latencies for $KEYS keys"
-    if [ "$name" = with ]; then
-        e2e_close_window TKeymeshForm Keymesh
-        e2e_wait_exit keymesh
-        [ "$(grep -c '<Macro>' keymesh.xml)" -eq "$MACROS" ] || e2e_fail "Keymesh did not run with $MACROS macros"
-    fi
     e2e_close_window KeymeshKeyLog "KeyLog $name"
 }
+keys() {
+    measure "$1" a 0x41
+    measure "$1" b 0x42
+}
 
-measure without
-measure with
+keys without
+
+e2e_start host hookhost.exe host.log
+e2e_wait_file host.log READY
+keys standin
+e2e_close_window KeymeshHookHost HookHost
+e2e_wait_exit host
+
+e2e_start keymesh keymesh.exe
+e2e_wait_window TKeymeshForm Keymesh
+e2e_wait_active Keymesh
+keys with
+e2e_close_window TKeymeshForm Keymesh
+e2e_wait_exit keymesh
+[ "$(grep -c '<Macro>' keymesh.xml)" -eq "$((MACROS + 1))" ] || e2e_fail "Keymesh did not run with $MACROS macros"
+
 python3 - "$KEYS" "$MACROS" <<'PY'
 import statistics, sys
 keys, macros = sys.argv[1], sys.argv[2]
@@ -62,9 +77,16 @@ def figures(name):
     values = sorted(int(v) for v in open(name + ".lat"))
     p99 = values[min(len(values) - 1, round(0.99 * (len(values) - 1)))]
     return statistics.median(values), p99
-without, with_ = figures("without"), figures("with")
-print(f"{keys} keys, Keymesh with {macros} macros")
-print(f"without Keymesh: median {without[0] / 1000:.3f} ms, p99 {without[1] / 1000:.3f} ms")
-print(f"with Keymesh:    median {with_[0] / 1000:.3f} ms, p99 {with_[1] / 1000:.3f} ms")
-print(f"ratio with/without: median {with_[0] / without[0]:.2f}, p99 {with_[1] / without[1]:.2f}")
+print(f"{keys} keys each, Keymesh with {macros} macros")
+for key, title in (("a", "A, a key without a macro"), ("b", "B, a key whose macro is on another keyboard")):
+    without = figures("without-" + key)
+    print(f"{title}:")
+    print(f"  without Keymesh:  median {without[0] / 1000:.3f} ms, p99 {without[1] / 1000:.3f} ms")
+    for run, label in (("standin", "stand-in answerer"), ("with", "with Keymesh")):
+        got = figures(run + "-" + key)
+        print(f"  {label + ':':17} median {got[0] / 1000:.3f} ms, p99 {got[1] / 1000:.3f} ms")
+    with_ = figures("with-" + key)
+    standin = figures("standin-" + key)
+    print(f"  ratio stand-in/without: median {standin[0] / without[0]:.2f}, p99 {standin[1] / without[1]:.2f}")
+    print(f"  ratio with/without: median {with_[0] / without[0]:.2f}, p99 {with_[1] / without[1]:.2f}")
 PY

@@ -55,6 +55,11 @@ MappingHandle FakeInterProcess::CreateMapping(const std::string& name, std::uint
     return nextMapping_++;
 }
 
+bool FakeInterProcess::OwnedByUser(MappingHandle mapping) {
+    const auto open = OpenMappings.find(mapping);
+    return open != OpenMappings.end() && MadeByOthers.count(open->second) == 0;
+}
+
 std::uint8_t* FakeInterProcess::MapView(MappingHandle mapping, std::uint32_t size) {
     const auto open = OpenMappings.find(mapping);
     if (FailMapView || open == OpenMappings.end())

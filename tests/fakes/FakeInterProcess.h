@@ -27,6 +27,8 @@ public:
     // Named memory that exists. It goes with its last handle unless another process holds it too.
     std::map<std::string, std::shared_ptr<std::vector<std::uint8_t>>> Memory;
     std::set<std::string> HeldElsewhere;
+    // Named memory that another user's program made.
+    std::set<std::string> MadeByOthers;
     std::map<std::uint16_t, std::string> Atoms;
     std::map<MappingHandle, std::string> OpenMappings;
     std::set<std::uint8_t*> Views;
@@ -50,6 +52,7 @@ public:
     std::uint16_t AddGlobalAtom(const std::string& name) override;
     void DeleteGlobalAtom(std::uint16_t atom) override { Atoms.erase(atom); }
     MappingHandle CreateMapping(const std::string& name, std::uint32_t size, bool& existed) override;
+    bool OwnedByUser(MappingHandle mapping) override;
     std::uint8_t* MapView(MappingHandle mapping, std::uint32_t size) override;
     bool UnmapView(std::uint8_t* view) override { return Views.erase(view) != 0; }
     void CloseMapping(MappingHandle mapping) override;

@@ -148,6 +148,13 @@ public:
     bool SetHook(WindowHandle window, std::uint32_t questionMessage) override;
     bool FreeHook() override;
     void SetDialogHandle(WindowHandle dialog) override { DialogHandles.push_back(dialog); }
+    // The last set published, and how many times one was.
+    hook::AskedInputs Asked;
+    int AskedInputsCalls = 0;
+    void SetAskedInputs(const hook::AskedInputs& inputs) override {
+        Asked = inputs;
+        ++AskedInputsCalls;
+    }
 };
 
 struct InjectedKey {

@@ -109,6 +109,49 @@ TEST_F(XplanePluginTest, AMalformedAnswerIsNeverTaken) {
     EXPECT_TRUE(g.Logged("Received result of unsupported type 16392, read as 0.")) << g.LastLog();
 }
 
+// A block that a program of another user made first, open to everyone: it could read and change every
+// request, so neither Keymesh nor the plug-in uses it, and each says so in its log.
+TEST(XplaneBlockOwner, ABlockThatAnotherUserMadeFirstIsRefusedOnBothSides) {
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    SECURITY_DESCRIPTOR open;
+    InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorOwner(&open, everyone, FALSE);
+    SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE); // no access list: anyone may do anything
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &open, FALSE};
+    HANDLE foreign = CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                        4 + xpl::ExchangeSize, xpl::MappingName);
+    const DWORD created = GetLastError();
+    FreeSid(everyone);
+    ASSERT_NE(foreign, nullptr);
+    ASSERT_NE(created, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+    {
+        test::RealLinks keymesh;
+        EXPECT_EQ(keymesh.Xpl.Block, nullptr);
+        EXPECT_TRUE(keymesh.Xpl.GetVariable("sim/int").IsEmpty());
+        EXPECT_EQ(keymesh.LastLog(),
+                  "X-Plane link unavailable: Shared memory XPL_KEYMESH_MEMORY_FILE was made "
+                  "by another user's program: not used");
+    }
+
+    test::TempFolder folder;
+    std::ofstream(folder.Root / L"table.txt") << Table;
+    const std::wstring dump = (folder.Root / L"dump.txt").wstring();
+    PeerProcess host(L"xplhost.exe KeymeshXPlane.xpl \"" + (folder.Root / L"table.txt").wstring() + L"\" \"" +
+                     dump + L"\"");
+    ASSERT_TRUE(host.Started);
+    EXPECT_TRUE(host.Exited(10000)) << "the plug-in started on the foreign block";
+    EXPECT_NE(
+        test::ReadText(dump + L".log")
+            .find("Keymesh: the shared block XPL_KEYMESH_MEMORY_FILE was made by another user's program: "
+                  "not used"),
+        std::string::npos)
+        << test::ReadText(dump + L".log");
+    CloseHandle(foreign);
+}
+
 TEST_F(XplanePluginTest, WithoutThePlugInReadsAreSkipped) {
     EXPECT_TRUE(Xpl().GetVariable("sim/int").IsEmpty());
     EXPECT_TRUE(g.Lines().empty());

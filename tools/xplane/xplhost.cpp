@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
         auto enable = Function<EnableFn>(plugin, "XPluginEnable");
         char name[256] = {}, signature[256] = {}, description[256] = {};
         if (!plugin || !start || !enable || !start(name, signature, description) || !enable()) {
+            WriteAll(dump + ".log", Text(debugText)); // X-Plane's log keeps what the plug-in said
             std::fprintf(stderr, "xplhost: plug-in %s did not start\n", argv[1]);
             return 1;
         }

@@ -60,7 +60,7 @@ void TTriggerScan::FindActionExecute() {
 }
 
 void TTriggerScan::StartScan(int mode) {
-    input_.ScanMode = mode;
+    input_.SetScanMode(mode);
     auto& splash = view_.Get<ui::TPanel>("SplashPanel");
     splash.SetVisible(true);
     // The key that ends the scan also reaches Keymesh's own window: on the panel it presses nothing

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "scripting/ServerRegistration.h"
+#include "win32/TextConversion.h"
+
 // Exported by oleaut32 since Vista; mingw's headers do not declare them.
 extern "C" {
 HRESULT WINAPI RegisterTypeLibForUser(ITypeLib* library, OLECHAR* fullPath, OLECHAR* helpDir);
@@ -49,6 +52,25 @@ LONG DeleteTree(const std::wstring& key) {
     if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND)
         return ERROR_SUCCESS;
     return rc;
+}
+
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The server command that registration writes for `exePath`.
+std::wstring ServerCommand(const std::wstring& exePath) {
+    return L"\"" + exePath + L"\"";
+}
+
+// The default value of a key in the machine's view of the classes; empty when there is none.
+std::wstring MachineValue(const std::wstring& key) {
+    wchar_t value[MAX_PATH * 4] = L"";
+    DWORD size = sizeof value - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
+        return {};
+    return value;
 }
 
 SYSKIND OwnSysKind() {
@@ -115,7 +137,7 @@ std::wstring RegisterAutomationServer(const std::wstring& exePath) {
     const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TKeymeshIntf);
     const std::pair<std::wstring, std::pair<const wchar_t*, std::wstring>> values[] = {
         {clsid, {nullptr, ClassDescription}},
-        {clsid + L"\\LocalServer32", {nullptr, L"\"" + exePath + L"\""}},
+        {clsid + L"\\LocalServer32", {nullptr, ServerCommand(exePath)}},
         {clsid + L"\\ProgID", {nullptr, KeymeshProgId}},
         {clsid + L"\\TypeLib", {nullptr, GuidText(LIBID_Keymesh)}},
         {clsid + L"\\Version", {nullptr, L"1.0"}},
@@ -125,10 +147,8 @@ std::wstring RegisterAutomationServer(const std::wstring& exePath) {
     for (const auto& [key, value] : values)
         if (LONG rc = SetValue(key, value.first, value.second); rc != ERROR_SUCCESS)
             return ErrorText(L"The class cannot be registered", rc);
-    // Wine's COM reads classes from the machine's view only: where the per-user class stays unseen,
-    // the same keys go there too (Wine needs no rights for it; Windows never gets here).
     CLSID seen{};
-    if (FAILED(CLSIDFromProgID(KeymeshProgId, &seen)))
+    if (CopyRegistrationMachineWide(SUCCEEDED(CLSIDFromProgID(KeymeshProgId, &seen)), UnderWine()))
         for (const auto& [key, value] : values)
             SetValue(key, value.first, value.second, HKEY_CLASSES_ROOT);
     return {};
@@ -139,12 +159,15 @@ std::wstring UnregisterAutomationServer() {
     // Version 1.0 is what builds before the layer methods registered.
     UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 1, 0x0409, OwnSysKind());
     UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 0, 0x0409, OwnSysKind());
-    for (const std::wstring& key : {L"CLSID\\" + GuidText(CLSID_TKeymeshIntf), std::wstring(KeymeshProgId)}) {
+    const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TKeymeshIntf);
+    for (const std::wstring& key : {clsid, std::wstring(KeymeshProgId)})
         if (LONG rc = DeleteTree(key); rc != ERROR_SUCCESS)
             return ErrorText(L"The class cannot be unregistered", rc);
-        // What a registration under Wine put into the machine's view (see RegisterAutomationServer).
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
-    }
+    // Read after the per-user keys are gone, so that the view shows only what is machine-wide.
+    if (RemoveMachineWideCopy(UnderWine(), WideToUtf8(MachineValue(clsid + L"\\LocalServer32")),
+                              WideToUtf8(ServerCommand(ProgramPath()))))
+        for (const std::wstring& key : {clsid, std::wstring(KeymeshProgId)})
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
     return {};
 }
 

@@ -13,10 +13,12 @@ namespace km::win32 {
 
 constexpr const wchar_t* KeymeshProgId = L"Keymesh.KeymeshIntf";
 
-// Registers the type library and the class for the current user, with `exePath` as the server. The
-// error text is empty on success.
+// Registers the type library and the class for the current user, with `exePath` as the server (under
+// Wine also the copy in the machine's view that its COM needs). The error text is empty on success.
 std::wstring RegisterAutomationServer(const std::wstring& exePath);
-// Removes what RegisterAutomationServer wrote; what is missing already counts as removed.
+// Removes what RegisterAutomationServer wrote for this program; what is missing already counts as
+// removed. A machine-wide registration is never touched, except the copy made under Wine for this very
+// program.
 std::wstring UnregisterAutomationServer();
 // This program's own path.
 std::wstring ProgramPath();

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 #include <richedit.h>
 
+#include "win32/LibrarySearch.h"
 #include "win32/ui/HostDefs.h"
 #include "win32/ui/MessageLoop.h"
 #include "win32/ui/WideText.h"
@@ -27,7 +28,7 @@ void InitializeOnce(WNDPROC containerProc) {
                                                             ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
                                                             ICC_BAR_CLASSES};
         InitCommonControlsEx(&controls);
-        LoadLibraryW(L"Msftedit.dll");
+        LoadSystemLibrary(L"Msftedit.dll"); // the rich edit control class
         WNDCLASSEXW container{};
         container.cbSize = sizeof(container);
         container.style = CS_HREDRAW | CS_VREDRAW;
