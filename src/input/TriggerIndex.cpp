@@ -106,6 +106,7 @@ void TTriggerIndex::Build(const Items& items) {
 void TTriggerIndex::Build(const Items& items, TLayerNames& layers) {
     entries_.clear();
     programs_.clear();
+    names_.clear();
     for (std::size_t p = 0; p < items.size(); ++p) {
         const TKeyboardMacro& x = *items[p];
         std::uint32_t triggers[2];
@@ -122,8 +123,12 @@ void TTriggerIndex::Build(const Items& items, TLayerNames& layers) {
                     LayerCommandCode::None,
                     BaseLayer};
         entry.ProgramsBegin = static_cast<std::uint32_t>(programs_.size());
-        for (const auto& name : ProgramNames(x.Programs))
-            programs_.emplace_back().Set(name);
+        for (const auto& name : ProgramNames(x.Programs)) {
+            TProgramKey key;
+            key.Set(name);
+            programs_.push_back({key.Hash, static_cast<std::uint32_t>(names_.size()), key.Length});
+            names_.append(key.View());
+        }
         entry.ProgramsEnd = static_cast<std::uint32_t>(programs_.size());
         if (x.Action == ActionLAYER)
             if (const auto command = ParseLayerCommand(x.LayerCommand)) {
@@ -144,14 +149,13 @@ void TTriggerIndex::Build(const Items& items, TLayerNames& layers) {
     built_ = true;
 }
 
-bool TTriggerIndex::InScope(const Entry& entry, const TProgramKey* foreground) const {
-    if (entry.ProgramsBegin == entry.ProgramsEnd)
-        return true;
-    if (!foreground || foreground->Empty())
-        return false;
-    for (std::uint32_t i = entry.ProgramsBegin; i < entry.ProgramsEnd; ++i)
-        if (programs_[i] == *foreground)
+bool TTriggerIndex::ProgramListed(const Entry& entry, const TProgramKey& foreground) const {
+    for (std::uint32_t i = entry.ProgramsBegin; i < entry.ProgramsEnd; ++i) {
+        const ProgramRef& program = programs_[i];
+        if (program.Hash == foreground.Hash &&
+            std::string_view(names_).substr(program.NameBegin, program.NameLength) == foreground.View())
             return true;
+    }
     return false;
 }
 
@@ -184,17 +188,19 @@ TTriggerIndex::Match TTriggerIndex::Find(const TInputEvent& e, LayerId active,
                                   [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
                                       return std::pair(a.Handle, a.Trigger) < k;
                                   });
-    auto end = first;
-    while (end != entries_.end() && end->Handle == e.Device && end->Trigger == trigger)
-        ++end;
-    // The active layer first, then the base layer (the same pass when the base layer is active).
-    for (const LayerId layer : {active, BaseLayer}) {
-        for (auto it = first; it != end; ++it)
-            if (it->Layer == layer && InScope(*it, foreground))
+    // One pass in list order: the first item of the active layer wins at once; the first of the base
+    // layer is kept in case the active layer has none.
+    const Entry* base = nullptr;
+    for (auto it = first; it != entries_.end() && it->Handle == e.Device && it->Trigger == trigger; ++it) {
+        if (it->Layer == active) {
+            if (InScope(*it, foreground))
                 return {it->Position, it->Id, it->Command, it->CommandLayer};
-        if (layer == BaseLayer)
-            break;
+        } else if (!base && it->Layer == BaseLayer && InScope(*it, foreground)) {
+            base = &*it;
+        }
     }
+    if (base)
+        return {base->Position, base->Id, base->Command, base->CommandLayer};
     return {};
 }
 

@@ -3,6 +3,7 @@
 // costs a binary search instead of a walk over every macro and probe.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,10 +85,22 @@ private:
         LayerCommandCode Command;
         LayerId CommandLayer;
     };
-    bool InScope(const Entry& entry, const TProgramKey* foreground) const;
+    // A program of an item's list: the name's hash settles the look-up, the name in the pool confirms
+    // a hit. Small, so that a key's program lists share a few cache lines.
+    struct ProgramRef {
+        std::uint64_t Hash;
+        std::uint32_t NameBegin, NameLength; // into names_
+    };
+    bool ProgramListed(const Entry& entry, const TProgramKey& foreground) const;
+    // An item without a program list applies everywhere, without a look at the program in front.
+    bool InScope(const Entry& entry, const TProgramKey* foreground) const {
+        return entry.ProgramsBegin == entry.ProgramsEnd ||
+               (foreground && !foreground->Empty() && ProgramListed(entry, *foreground));
+    }
 
     std::vector<Entry> entries_; // sorted by (Handle, Trigger, Position)
-    std::vector<TProgramKey> programs_;
+    std::vector<ProgramRef> programs_;
+    std::string names_; // every listed program's name, in lower case, one after the other
     std::size_t builtFor_ = 0;
     bool built_ = false;
 };
