@@ -72,7 +72,7 @@ TEST_F(LocalizerTest, TextsTakeWhatTheFileHoldsAndKeepTheRest) {
                              "ckt");
     EXPECT_EQ(texts["SCNA"], ""); // present but empty: the text is empty
     EXPECT_EQ(texts["Up"], "up");
-    EXPECT_EQ(texts.Entries().size(), 49u);
+    EXPECT_EQ(texts.Entries().size(), 50u);
     EXPECT_EQ(texts["NoSuchKey"], "");
 }
 
