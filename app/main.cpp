@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include "win32/Win32AutoStart.h"
 #include "win32/Win32InputThread.h"
 #include "win32/Win32Keyboard.h"
 
@@ -75,6 +76,8 @@ int RunKeymesh() {
     km::win32::ui::ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
     form.InputThread = &inputThread;
+    km::win32::Win32AutoStart autoStart;
+    form.AutoStart = &autoStart;
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };
     host.OnMessage = [&form](UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
         std::intptr_t answer = 0;
@@ -83,9 +86,12 @@ int RunKeymesh() {
         result = answer;
         return true;
     };
-    form.FormCreate(handle);
+    // Offered before FormCreate, whose boxes (a damaged configuration, scripts that do not compile) run
+    // a modal loop: a client that started Keymesh gets its object meanwhile instead of waiting on a box.
+    // Calls that come before the services exist fail; FormDestroy cuts the object off before they go.
     km::win32::AutomationServer automation(ports.Scripts.Link());
     automation.Start();
+    form.FormCreate(handle);
     if (form.ShowAtStart())
         view.Show();
     km::win32::ui::RunMessageLoop();

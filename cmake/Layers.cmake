@@ -1,16 +1,16 @@
-# The core's layers: one static library per layer, each linked to the layer below it. A layer's files
-# may include only its own folders and those of the layers below; the check below runs before the
-# layer compiles, so an include against the order fails the build with a message naming the file.
+# The core's layers: one static library per layer, each linked to the layers it uses. A layer's files
+# may include only its own folders and those of the layers it uses, directly or through them; the check
+# below runs before the layer compiles, so an include outside that set fails the build with a message
+# naming the file.
 
-set(KEYMESH_LAYER_BELOW "")
 set(KEYMESH_LAYER_FOLDERS "") # the folders of every layer declared so far
 set(KEYMESH_ALL_FOLDERS base platform ui/toolkit model input actions sim gamedev scripting ui app win32)
 
-# keymesh_layer(NAME FOLDERS folder... [LIBS PUBLIC|PRIVATE lib...])
-# Declares the layer above the one declared before it. Folders are relative to src/; a sub-folder
-# declared by a lower layer (ui/toolkit under ui) stays with that layer.
+# keymesh_layer(NAME FOLDERS folder... [USES layer...] [LIBS PUBLIC|PRIVATE lib...])
+# Declares a layer above the layers it uses, which must be declared before it. Folders are relative to
+# src/; a sub-folder declared by an earlier layer (ui/toolkit under ui) stays with that layer.
 function(keymesh_layer name)
-    cmake_parse_arguments(L "" "" "FOLDERS;LIBS" ${ARGN})
+    cmake_parse_arguments(L "" "" "FOLDERS;USES;LIBS" ${ARGN})
     set(sources "")
     foreach(folder ${L_FOLDERS})
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp
@@ -20,7 +20,14 @@ function(keymesh_layer name)
         endforeach()
         list(APPEND sources ${found})
     endforeach()
-    set(allowed ${KEYMESH_LAYER_FOLDERS} ${L_FOLDERS})
+    set(allowed ${L_FOLDERS})
+    foreach(used ${L_USES})
+        if(NOT DEFINED KEYMESH_LAYER_${used}_ALLOWED)
+            message(FATAL_ERROR "Layer ${name} uses ${used}, which is not declared before it")
+        endif()
+        list(APPEND allowed ${KEYMESH_LAYER_${used}_ALLOWED})
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
 
     set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.checked)
     set(listFile ${CMAKE_BINARY_DIR}/layers/${name}.cmake)
@@ -43,9 +50,9 @@ function(keymesh_layer name)
         set(scope INTERFACE)
     endif()
     target_include_directories(keymesh_${name} ${scope} ${CMAKE_SOURCE_DIR}/src)
-    if(KEYMESH_LAYER_BELOW)
-        target_link_libraries(keymesh_${name} ${scope} keymesh_${KEYMESH_LAYER_BELOW})
-    endif()
+    foreach(used ${L_USES})
+        target_link_libraries(keymesh_${name} ${scope} keymesh_${used})
+    endforeach()
     if(L_LIBS)
         target_link_libraries(keymesh_${name} ${L_LIBS})
     endif()
@@ -55,6 +62,6 @@ function(keymesh_layer name)
             target_compile_options(keymesh_${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
         endif()
     endif()
-    set(KEYMESH_LAYER_BELOW ${name} PARENT_SCOPE)
-    set(KEYMESH_LAYER_FOLDERS ${allowed} PARENT_SCOPE)
+    set(KEYMESH_LAYER_${name}_ALLOWED ${allowed} PARENT_SCOPE)
+    set(KEYMESH_LAYER_FOLDERS ${KEYMESH_LAYER_FOLDERS} ${L_FOLDERS} PARENT_SCOPE)
 endfunction()

@@ -16,6 +16,7 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
                        "Mismatched=\"x'\r\n"
                        "Lone=\"\r\n"
                        "Empty=\r\n"
+                       "NoEquals\r\n"
                        ";Comment=1\r\n"
                        "dup=first\r\n"
                        "DUP=second\n"
@@ -24,7 +25,9 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
                        "\n"
                        "[SETTINGS]\n"
                        "Language=from the second section\n"
-                       "Extra=1\n");
+                       "Extra=1\n"
+                       "[ Spaced ]\n"
+                       "Key=in a section named with blanks\n");
     struct Case {
         std::string Key;
         std::optional<std::string> Value;
@@ -36,6 +39,7 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
         {"Mismatched", "\"x'"},
         {"Lone", "\""},
         {"Empty", ""},
+        {"NoEquals", std::nullopt}, // a key without value reads as the default
         {"dup", "first"},
         {"Long", std::string(TIniFile::MaxValueChars, 'v')},
         {"Extra", std::nullopt}, // the first section of a name is the only one read
@@ -47,6 +51,7 @@ TEST(IniFile, ReadsLikeTheProfileFunctions) {
         EXPECT_EQ(ini.Read("settings", c.Key), c.Value) << c.Key;
     EXPECT_TRUE(ini.SectionExists("SETTINGS"));
     EXPECT_FALSE(ini.SectionExists("Macro.0"));
+    EXPECT_EQ(ini.Read("spaced", "Key"), "in a section named with blanks");
     EXPECT_EQ(ini.Read("Macro.0", "Name"), std::nullopt);
 }
 

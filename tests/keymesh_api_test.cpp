@@ -99,10 +99,18 @@ TEST_F(ApiTest, TheBuffer) {
     EXPECT_EQ(api.GetBuffer(), "");
 }
 
-TEST_F(ApiTest, SendKeysTypesTheSequenceAndRaisesItsErrors) {
+TEST_F(ApiTest, SendKeysTypesTheSequenceRaisesItsErrorsAndNeverTypesIntoKeymesh) {
     api.SendKeys("ab");
     EXPECT_EQ(p.Keyboard.Injected.size(), 4u);
     EXPECT_THROW(api.SendKeys("{a x}"), Error);
+
+    // Never into Keymesh's own window; the log says why nothing was typed.
+    p.Keyboard.Injected.clear();
+    p.Desktop.OwnWindowActive = true;
+    api.SendKeys("ab");
+    EXPECT_TRUE(p.Keyboard.Injected.empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("SendKeys \"ab\" held back"), std::string::npos) << reports[0];
 }
 
 TEST_F(ApiTest, MouseClicks) {

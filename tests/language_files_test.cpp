@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -99,6 +100,25 @@ TEST(LanguageFiles, EveryTranslationHasEnglishsKeysAndFormatArgumentsInUtf8) {
             }
             EXPECT_EQ(FormatArguments(it->second), FormatArguments(value)) << key;
         }
+    }
+}
+
+TEST(LanguageFiles, TheConflictBoxButtonsHaveDistinctAccessKeysInEveryLanguage) {
+    for (const auto& file : LanguageFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        std::map<std::string, std::string> values;
+        for (const auto& [key, value] : Entries(file))
+            values[key] = value;
+        std::vector<char32_t> keys;
+        for (const char* key : {"Ignore", "Abort", "Retry"}) {
+            const std::u16string caption = DecodeLanguageValue(values[key]);
+            const auto amp = caption.find(u'&');
+            ASSERT_TRUE(amp != std::u16string::npos && amp + 1 < caption.size())
+                << key << " has no access key";
+            keys.push_back(std::towlower(static_cast<wint_t>(caption[amp + 1])));
+        }
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "two buttons share a key";
     }
 }
 

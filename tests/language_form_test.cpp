@@ -123,6 +123,39 @@ TEST_F(LanguageHarness, ConfiguredLanguageWithoutItsFileFallsBackAndIsDroppedAtT
         << xml;
 }
 
+TEST(LanguageSaveMessages, BothSaveFailuresSpeakTheChosenLanguage) {
+    const std::string path = Folder + "keymesh.xml";
+    struct Case {
+        bool UnreadableAtStart;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {false, "Nicht gespeichert in " + path + "."},
+        {true, path + " war beim Start nicht lesbar und bleibt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.UnreadableAtStart ? "unreadable at start" : "the write failed");
+        struct : LanguageHarness {
+            void TestBody() override {}
+        } h;
+        h.p.Files.Files[LangFolder + "\\Deutsch.lng"] =
+            std::string(GermanFile) + "SaveFailedS=Nicht gespeichert in %s.\r\n"
+                                      "NotSavedUnreadS=%s war beim Start nicht lesbar und bleibt.\r\n";
+        if (c.UnreadableAtStart) {
+            h.p.Files.Files[path] = "<Config/>";
+            h.p.Files.Unreadable = {path};
+        }
+        h.Create();
+        h.Choose("Deutsch");
+        h.p.Dialogs.Messages.clear();
+        h.p.Files.Unreadable.clear();
+        h.p.Files.FailWrites = !c.UnreadableAtStart;
+        h.form->FormCloseQuery();
+        ASSERT_EQ(h.p.Dialogs.Messages.size(), 1u);
+        EXPECT_TRUE(h.p.Dialogs.Messages[0].ends_with(c.Expected)) << h.p.Dialogs.Messages[0];
+    }
+}
+
 TEST_F(LanguageHarness, MessageDialogShowsTheLanguagesTitleAndButtonsWithTheDefaultFocused) {
     Create();
     p.Dialogs.MessageDialogAnswer = MessageButton::Retry;

@@ -66,13 +66,13 @@ protected:
 
 TEST_F(LocalizerTest, TextsTakeWhatTheFileHoldsAndKeepTheRest) {
     Language("Deutsch", "Down=gedr\xC3\xBC"
-                        "ckt\r\nSCNA=\r\nNoSuchKey=x\r\n");
+                        "ckt\r\nSCNA=\r\nUp\r\nNoSuchKey=x\r\n");
     Apply("Deutsch");
     EXPECT_EQ(texts["Down"], "gedr\xC3\xBC"
                              "ckt");
     EXPECT_EQ(texts["SCNA"], ""); // present but empty: the text is empty
-    EXPECT_EQ(texts["Up"], "up");
-    EXPECT_EQ(texts.Entries().size(), 50u);
+    EXPECT_EQ(texts["Up"], "up"); // a translator's slip, a line without "=", keeps the built-in text
+    EXPECT_EQ(texts.Entries().size(), 53u);
     EXPECT_EQ(texts["NoSuchKey"], "");
 }
 
@@ -134,7 +134,7 @@ TEST_F(LocalizerTest, FormCaptionsFollowTheMapAndOnlyForKindsThatShowOne) {
 TEST(LanguageMaps, EveryMappedComponentOfTheMainWindowExistsAndShowsACaption) {
     TForm form("KeymeshForm", "TKeymeshForm");
     BuildMainForm(form);
-    ASSERT_EQ(MainWindowMap().size(), 61u);
+    ASSERT_EQ(MainWindowMap().size(), 65u);
     EXPECT_EQ(MouseDialogMap().size(), 16u);
     EXPECT_EQ(GameDialogMap().size(), 3u);
     for (const auto& entry : MainWindowMap()) {

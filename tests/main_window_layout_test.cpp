@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/MainWindowLayout.h"
+#include "ui/toolkit/Navigation.h"
 #include "ui/toolkit/Toolkit.h"
 
 using namespace km::ui;
@@ -57,6 +58,7 @@ TEST_F(MainForm, EveryNameOfTheLanguageMapExists) {
         "StartEvent",
         "MinimizeToTrayCB",
         "StartMinimizedCB",
+        "StartWithWindowsCB",
         "TabSheet3",
         "Label16",
         "LoadRoutinesButton",
@@ -162,6 +164,7 @@ TEST_F(MainForm, ComponentsHaveTheirKindsAndCaptions) {
         {"LangComboBox", ComponentKind::ComboBox, ""},
         {"MinimizeToTrayCB", ComponentKind::CheckBox, "Minimize to tray"},
         {"StartMinimizedCB", ComponentKind::CheckBox, "Start minimized"},
+        {"StartWithWindowsCB", ComponentKind::CheckBox, "Start with Windows"},
         {"ShowBufferChkB", ComponentKind::CheckBox, "Show buffer content"},
         {"Label23", ComponentKind::Label, "Buffer reset in [ms]:"},
         {"BufferResetTOEdit", ComponentKind::Edit, ""},
@@ -231,7 +234,7 @@ TEST_F(MainForm, InitialStateOfTheWindow) {
     EXPECT_TRUE(form.Get<TComboBox>("SimconnectCB").Items().Sorted());
     EXPECT_FALSE(form.Get<TListBox>("MacrosLB").Items().Sorted());
 
-    EXPECT_EQ(form.Get<TStatusBar>("StatusBar").PanelCount(), 4);
+    EXPECT_EQ(form.Get<TStatusBar>("StatusBar").PanelCount(), 5);
     EXPECT_FALSE(form.Get<TPanel>("SplashPanel").Visible());
     auto& timer1 = form.Get<TTimer>("Timer1");
     auto& timer2 = form.Get<TTimer>("Timer2");
@@ -274,7 +277,8 @@ TEST_F(MainForm, EveryPageIsTidyAtTheDesignSizeAndWhenSmaller) {
     auto& pages = form.Get<TPageControl>("PageControl1");
     auto& action = form.Get<TPageControl>("PageControl2");
     auto& tools = form.Get<TPageControl>("PageControl3");
-    for (auto [width, height] : {std::pair{784, 541}, std::pair{700, 500}}) {
+    const TRect minimum = form.MinimumClientSize();
+    for (auto [width, height] : {std::pair{784, 541}, std::pair{minimum.Width, minimum.Height}}) {
         for (int page = 0; page < pages.PageCount(); ++page) {
             for (int sub = 0; sub < 4; ++sub) {
                 pages.SetActivePageIndex(page);
@@ -288,6 +292,84 @@ TEST_F(MainForm, EveryPageIsTidyAtTheDesignSizeAndWhenSmaller) {
             }
         }
     }
+}
+
+std::vector<std::string> NamesInTabOrder(const TForm& form) {
+    std::vector<std::string> names;
+    for (const TControl* c : TabOrder(form))
+        names.push_back(c->Name());
+    return names;
+}
+
+TEST_F(MainForm, TabWalksEveryPageTopToBottomAndEntersARadioGroupAtItsChoice) {
+    form.Show();
+    auto& pages = form.Get<TPageControl>("PageControl1");
+    form.Get<TRadioButton>("SimConnectRB").SetChecked(true);
+    form.Realign(784, 541);
+    EXPECT_EQ(
+        NamesInTabOrder(form),
+        (std::vector<std::string>{"ActionToolBar", "PageControl1", "ActionToolBar1", "MacrosLB", "NameEdit",
+                                  "SetButton", "LayerCB", "ProgramsEdit", "ProgramsButton", "PageControl2",
+                                  "SequenceEdit", "SimConnectRB", "SimconnectCB", "SCTextChB", "SCParamsEdit",
+                                  "CommandEdit", "FileOpenButton", "LayerCommandEdit"}));
+
+    struct Case {
+        const char* Page;
+        std::vector<std::string> After; // what follows the page tabs
+    };
+    const Case cases[] = {
+        {"TabSheet1", {"ListView1"}},
+        {"TabSheet3", {"RoutinesEdit", "LoadRoutinesButton", "TestRichEdit", "ScriptTestButton"}},
+        {"ScriptToolsTabSheet", {"PageControl3", "EditX", "EditY"}},
+        {"SettingsTabSheet",
+         {"LangComboBox", "MinimizeToTrayCB", "StartMinimizedCB", "StartWithWindowsCB", "ShowBufferChkB",
+          "BufferResetTOEdit", "ScriptLanguageCB", "ProcBeginEdit", "ProcEndEdit", "ScriptTimeOutEdit",
+          "AllowScriptGUICheckBox", "XPLDuringCompilationCB"}},
+        {"TabSheet5", {"RichEdit1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        pages.SetActivePage(&form.Get<TTabSheet>(c.Page));
+        form.Realign(784, 541);
+        std::vector<std::string> expected{"ActionToolBar", "PageControl1"};
+        expected.insert(expected.end(), c.After.begin(), c.After.end());
+        EXPECT_EQ(NamesInTabOrder(form), expected);
+    }
+}
+
+TEST_F(MainForm, ArrowsChooseWithinARadioGroupAndSkipDisabledChoices) {
+    form.Show();
+    auto& keyboard = form.Get<TRadioButton>("KeyboardRB");
+    auto& sim = form.Get<TRadioButton>("SimConnectRB");
+    auto& command = form.Get<TRadioButton>("SysCommandRB");
+    auto& buffer = form.Get<TRadioButton>("SendToBufferRB");
+    auto& layer = form.Get<TRadioButton>("ChangeLayerRB");
+    form.Realign(784, 541);
+    EXPECT_EQ(NextRadioChoice(keyboard, true), &sim);
+    EXPECT_EQ(NextRadioChoice(keyboard, false), &layer); // wraps
+    sim.SetEnabled(false);
+    EXPECT_EQ(NextRadioChoice(keyboard, true), &command);
+    EXPECT_EQ(NextRadioChoice(buffer, true), &layer);
+    EXPECT_EQ(NextRadioChoice(layer, true), &keyboard);
+    // From a choice outside the Tab order, Tab continues after the group's entry.
+    keyboard.SetChecked(true);
+    EXPECT_EQ(NextTabStop(form, &command, true), &form.Get<TControl>("SequenceEdit"));
+}
+
+TEST_F(MainForm, CtrlTabSwitchesThePagesAroundTheFocus) {
+    form.Show();
+    auto& main = form.Get<TPageControl>("PageControl1");
+    auto& action = form.Get<TPageControl>("PageControl2");
+    form.Get<TTabSheet>("ScriptToolsTabSheet").SetVisible(false);
+    EXPECT_EQ(PagesForKeys(form, &form.Get<TControl>("SequenceEdit")), &action);
+    EXPECT_EQ(PagesForKeys(form, &form.Get<TControl>("MacrosLB")), &main);
+    EXPECT_EQ(PagesForKeys(form, nullptr), &main);
+    EXPECT_EQ(NextPageIndex(action, true), 1);
+    EXPECT_EQ(NextPageIndex(main, true), 2);
+    main.SetActivePageIndex(2);
+    EXPECT_EQ(NextPageIndex(main, true), 4); // the hidden page is passed over
+    main.SetActivePageIndex(0);
+    EXPECT_EQ(NextPageIndex(main, false), 6); // wraps
 }
 
 } // namespace

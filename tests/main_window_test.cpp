@@ -6,6 +6,7 @@
 #include "actions/KeystrokeBuffer.h"
 #include "app/MainWindow.h"
 #include "fakes/FakePlatform.h"
+#include "platform/AutoStart.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
@@ -26,6 +27,20 @@ const char* const ConfigWithOneMacro = R"(<?xml version="1.0"?>
 </Config>
 )";
 
+// The entry that starts Keymesh with Windows, as a flag; can be told to refuse changes.
+class FakeAutoStart : public IAutoStart {
+public:
+    bool On = false;
+    bool FailChanges = false;
+    bool IsOn() const override { return On; }
+    bool SetOn(bool on) override {
+        if (FailChanges)
+            return false;
+        On = on;
+        return true;
+    }
+};
+
 // A main window over the fakes: two keyboards and a mouse.
 struct FormHarness {
     FormHarness() {
@@ -38,6 +53,7 @@ struct FormHarness {
 
     void Create(std::vector<std::string> params = {}) {
         form = std::make_unique<TKeymeshForm>(p.Ports, view, std::move(params));
+        form->AutoStart = &autoStart;
         form->FormCreate(0x500);
     }
 
@@ -56,6 +72,7 @@ struct FormHarness {
     }
 
     fakes::FakePlatform p;
+    FakeAutoStart autoStart;
     ui::TForm view{"KeymeshForm", "TKeymeshForm"};
     std::unique_ptr<TKeymeshForm> form;
 };
@@ -69,7 +86,7 @@ TEST_F(FormTest, StartsInOrderAndShowsItsState) {
                    "Files.Read keymesh.xml", "Hook.SetHook"});
     EXPECT_EQ(p.Hook.HookWindow, 0x500u);
     EXPECT_EQ(p.Hook.HookMessage, 1324u);
-    EXPECT_EQ(Get<ui::TLabel>("VersionLabel").Caption(), "2.0");
+    EXPECT_EQ(Get<ui::TLabel>("VersionLabel").Caption(), KEYMESH_VERSION); // the top CMakeLists.txt's
     EXPECT_EQ(Get<ui::TRichEdit>("RichEdit1").Text(), "File Help.rtf not found.");
     auto& status = Get<ui::TStatusBar>("StatusBar");
     EXPECT_EQ(status.Panel(0).Text, "SimConnect not available");
@@ -98,12 +115,14 @@ TEST_F(FormTest, HelpFileOfTheCurrentDirectoryIsShown) {
 }
 
 TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
+    // G is a trigger (of the Pad), so its event is kept for the hook's question, which never comes.
+    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
     Create({"DEBUG"});
     p.RawInput.Data.clear();
     RawInputData key;
     key.Type = RimTypeKeyboard;
     key.Device = 0x11;
-    key.Keyboard.VKey = 65;
+    key.Keyboard.VKey = 71;
     key.Keyboard.Message = 256;
     form->Input->WmInputMessage(p.RawInput.Add(key), p.Clock.Tick); // left pending
     EXPECT_TRUE(form->FormCloseQuery());
@@ -113,7 +132,7 @@ TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
     const std::string& log = p.Files.Files.at("debug.log");
     EXPECT_NE(log.find("): Hook SET\r\n"), std::string::npos);
     EXPECT_NE(log.find("*** Event buffer *** (1 items)"), std::string::npos);
-    EXPECT_NE(log.find("DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 65."), std::string::npos);
+    EXPECT_NE(log.find("DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 71."), std::string::npos);
 }
 
 TEST_F(FormTest, RefusedHookIsLoggedAndNotFreed) {
@@ -198,8 +217,18 @@ TEST_F(FormTest, SessionEndRunsTheCloseWithoutAskingTheUser) {
 
     Get<ui::TListView>("ListView1").UserEditedCaption(1, "Rudder");
     p.Calls.clear();
+    // The loop goes on after the session end: the automation object is cut off from the API before a
+    // single service is freed, or another program's call would reach freed memory.
+    bool servicesLiveAtDisconnect = false;
+    p.Scripts.OnApiDisconnect = [&] {
+        p.Calls.push_back("Scripts.DisconnectApi");
+        servicesLiveAtDisconnect = form->GlobalsObject && form->Input && !form->Devices.Rows.empty();
+    };
     ASSERT_TRUE(form->HandleMessage(msg::EndSession, 1, 0, result));
-    ExpectInOrder({"Hook.FreeHook", "Files.Write keymesh.xml", "Files.Write debug.log"});
+    ExpectInOrder(
+        {"Hook.FreeHook", "Files.Write keymesh.xml", "Scripts.DisconnectApi", "Files.Write debug.log"});
+    EXPECT_TRUE(servicesLiveAtDisconnect);
+    p.Scripts.OnApiDisconnect = nullptr;
     EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Rudder</Name>"), std::string::npos);
     EXPECT_NE(p.Files.Files.at("debug.log").find("Hook SET"), std::string::npos);
     EXPECT_TRUE(view.Closed());
@@ -255,6 +284,34 @@ TEST_F(FormTest, MinimizeToTrayHidesAndTheTrayRestores) {
     EXPECT_TRUE(view.Visible());
 }
 
+// "Start with Windows" shows the system's entry, not a setting of keymesh.xml, and never shows a tick
+// that the system refused.
+TEST_F(FormTest, StartWithWindowsShowsAndChangesTheEntry) {
+    autoStart.On = true;
+    Create();
+    auto& box = Get<ui::TCheckBox>("StartWithWindowsCB");
+    EXPECT_TRUE(box.Checked());
+
+    box.UserClick();
+    EXPECT_FALSE(autoStart.On);
+    box.UserClick();
+    EXPECT_TRUE(autoStart.On);
+
+    autoStart.FailChanges = true;
+    try {
+        box.UserClick();
+        ADD_FAILURE() << "a refused change was not reported";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Windows did not let Keymesh change whether it starts with Windows.");
+    }
+    EXPECT_TRUE(box.Checked());
+    EXPECT_TRUE(autoStart.On);
+
+    form->FormCloseQuery();
+    EXPECT_EQ(p.Files.Files[Folder + "keymesh.xml"].find("StartWithWindows"), std::string::npos);
+}
+
 TEST_F(FormTest, StartMinimizedSettings) {
     struct Case {
         const char* Tray;
@@ -281,12 +338,18 @@ TEST_F(FormTest, StartMinimizedSettings) {
     }
 }
 
-TEST_F(FormTest, BufferChangesShowInTheTitleOrTheTrayBalloon) {
+TEST_F(FormTest, BufferChangesShowInTheStatusBarAndTheTitleOrTheTrayBalloon) {
     Create();
+    auto& status = Get<ui::TStatusBar>("StatusBar");
     form->GlobalsObject->Buffer->Append("12");
     EXPECT_EQ(form->ApplicationTitleText(), "12 Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "12");
+    form->GlobalsObject->Buffer->Append("3");
+    EXPECT_EQ(form->ApplicationTitleText(), "123 Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "123");
     form->GlobalsObject->Buffer->Clear();
     EXPECT_EQ(form->ApplicationTitleText(), " Keymesh");
+    EXPECT_EQ(status.Panel(TKeymeshForm::BufferPanel).Text, "");
 
     form->MinimizeToTray = true;
     auto& tray = Get<ui::TTrayIcon>("TrayIcon1");

@@ -113,6 +113,10 @@ TEST(ProcedureText, WrappersAreNoFormatStrings) {
 TEST(ProcedureText, ShownTextsTakeTheirArgumentsInOrderAndNothingElse) {
     EXPECT_EQ(FormatLenient("Error: %s. Routines: %s.", {"a", "b"}), "Error: a. Routines: b.");
     EXPECT_EQ(FormatLenient("%s %s %s %d 5%%", {"a"}), "a   %d 5%");
+    EXPECT_EQ(
+        FormatLenient("Error during execution: %s.", {"The script ran longer than 2 s and was stopped."}),
+        "Error during execution: The script ran longer than 2 s and was stopped.");
+    EXPECT_EQ(FormatLenient("(%s) %s", {"a.", "b."}), "(a.) b.");
 }
 
 TEST(CompilingScope, ANestedCompilationKeepsTheOuterState) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/StringUtils.h"
 #include "base/Texts.h"
 
 namespace km {
@@ -14,15 +15,15 @@ namespace {
 TEST(Texts, BuiltInTableInOrderAndLookup) {
     TTexts texts;
     texts.LoadDefaults();
-    ASSERT_EQ(texts.Entries().size(), 50u);
+    ASSERT_EQ(texts.Entries().size(), 53u);
     EXPECT_EQ(texts.Entries().front().first + "=" + texts.Entries().front().second, "NameCol=Name");
     EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second,
               "LayerCommandRefusedSS=Macro %s not loaded: unknown layer command \"%s\".");
     EXPECT_EQ(texts["SCNA"], "SimConnect not available");
     EXPECT_EQ(texts["NoSuchKey"], "");
     EXPECT_FALSE(texts.SetValue("NoSuchKey", "x"));
-    EXPECT_EQ(texts.Entries().size(), 50u);
-    EXPECT_EQ(FormatText(texts["LoadErrorS"], "bad tag"), "Error during configuration load (bad tag).");
+    EXPECT_EQ(texts.Entries().size(), 53u);
+    EXPECT_EQ(FormatLenient(texts["LoadErrorS"], {"bad tag"}), "Error during configuration load (bad tag).");
 }
 
 // A text looked up under a name that the table lacks shows as an empty text, with no error anywhere:

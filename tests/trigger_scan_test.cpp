@@ -301,6 +301,31 @@ TEST_F(WindowScanTest, AGameButtonScanOpensTheButtonDialogWithTheButtonPreset) {
     EXPECT_EQ(form->MacroEditor->SelectedMacro(), &m);
 }
 
+TEST_F(WindowScanTest, KeysHeldWhenTheScanStartsAreIgnoredUntilReleased) {
+    TKeyboardMacro& gear = New("Gear");
+    // Enter on the focused Scan button: its release must not become the trigger.
+    p.Keyboard.State[0x0D] = 0x80;
+    Scan();
+    p.Keyboard.State.fill(0);
+    Perform(Kbd1, msg::KeyDown, 0x0D); // repeated while held
+    Perform(Kbd1, msg::KeyUp, 0x0D);
+    EXPECT_TRUE(Splash());
+    Perform(Kbd1, msg::KeyDown, 0x0D); // pressed again after its release: now it counts
+    EXPECT_FALSE(Splash());
+    EXPECT_EQ(gear.KeyCode, 0x0D);
+
+    // Alt+F: neither the release of F nor that of Alt finishes the find; the next key does.
+    New("Other");
+    p.Keyboard.State[0x12] = p.Keyboard.State['F'] = 0x80;
+    view.Get<ui::TAction>("FindAction").Execute();
+    p.Keyboard.State.fill(0);
+    Perform(Kbd2, msg::KeyUp, 'F');
+    Perform(Kbd2, msg::SysKeyUp, 0x12);
+    EXPECT_TRUE(Splash());
+    Perform(Kbd1, msg::KeyDown, 0x0D);
+    EXPECT_EQ(form->MacroEditor->SelectedMacro(), &gear);
+}
+
 TEST_F(WindowScanTest, FindSelectsTheMacroOfThePerformedTriggerOrNothing) {
     TKeyboardMacro& gear = New("Gear");
     Scan();

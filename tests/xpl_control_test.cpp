@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/DebugLog.h"
@@ -28,7 +29,7 @@ protected:
         log.StartDebug("XPL");
         p.InterProcess.OnProcessMessages = [this] {
             if (pluginRuns)
-                server.Serve(*xpl.Block);
+                plugin->Serve(*xpl.Block);
         };
         Announce();
     }
@@ -47,7 +48,8 @@ protected:
     TDebugLog log{p.Debug, p.Clock, p.Files};
     TXPLcontrol xpl{log, p.Ports};
     fakes::TableDataAccess xplane;
-    TXplServer server{xplane};
+    TXplServer server{xplane, 0x0101};
+    TXplServer* plugin = &server; // the start of the plug-in that answers
     bool pluginRuns = true;
 };
 
@@ -139,7 +141,7 @@ TEST_F(XplControlTest, ReadsEachTypeAndRegistersTheDataref) {
         const auto log = Log();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[log.size() - 2], c.Logged) << c.Name;
-        EXPECT_EQ(log.back().rfind(std::string("Registered var ") + c.Name + " at address 0000000", 0), 0u)
+        EXPECT_EQ(log.back().rfind(std::string("Registered var ") + c.Name + " at address 0101000", 0), 0u)
             << log.back();
     }
     EXPECT_EQ(xpl.Variables.size(), 6u);
@@ -217,9 +219,8 @@ TEST_F(XplControlTest, WhileNotListeningReadsAreSkippedAndWritesGiveUpAfterWaiti
 TEST_F(XplControlTest, AValueOfAnyOtherTypeThanAPlainNumberIsNeverTaken) {
     // A rogue or damaged peer answers with a string, pointer, array or by-reference tag.
     const std::uint16_t tags[] = {
-        VtEmpty,        1 /*null*/,           VtString,         9 /*dispatch*/, 13 /*unknown*/,
-        14 /*decimal*/, 0x4003 /*byref int*/, 0x2003 /*array*/, 0x6011,         36 /*record*/,
-        0xFFFF};
+        1 /*null*/,           VtString,         9 /*dispatch*/, 13 /*unknown*/, 14 /*decimal*/,
+        0x4003 /*byref int*/, 0x2003 /*array*/, 0x6011,         36 /*record*/,  0xFFFF};
     xpl.GetVariable("sim/int");
     for (std::uint16_t tag : tags) {
         p.InterProcess.OnProcessMessages = [&] {
@@ -230,6 +231,52 @@ TEST_F(XplControlTest, AValueOfAnyOtherTypeThanAPlainNumberIsNeverTaken) {
         EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(0)) << tag;
         EXPECT_EQ(LastLog(), "Received result of unsupported type " + std::to_string(tag) + ", read as 0.");
     }
+}
+
+TEST_F(XplControlTest, ARequestThePlugInCouldNotCarryOutIsLoggedAsARefusal) {
+    xpl.GetArrayItem("sim/ints", 0);
+    EXPECT_EQ(xpl.GetArrayItem("sim/ints", 7), TXplValue::Integer(0)); // no item 7: no value
+    EXPECT_EQ(LastLog(), "Xplane refused to read variable sim/ints, read as 0.");
+    EXPECT_EQ(xpl.GetVariable("sim/nothing"), TXplValue::Integer(0));
+    EXPECT_EQ(LastLog(), "WARNING: no dataref received from Xplane for variable sim/nothing.");
+    for (const auto& line : Log())
+        EXPECT_EQ(line.find("unsupported type"), std::string::npos) << line;
+}
+
+// X-Plane restarted or reloaded its plug-ins: the new start knows none of the handles Keymesh kept, and
+// resolves datarefs in another order.
+TEST_F(XplControlTest, HandlesOfAnEarlierPlugInStartAreRefusedAndLookedUpAgain) {
+    xpl.GetVariable("sim/int");
+    xpl.GetVariable("sim/float");
+    TXplServer restarted(xplane, ChooseStartNumber(0x0101, Block().DataRef));
+    plugin = &restarted;
+    restarted.Serve(Block());
+    EXPECT_EQ(xpl.GetVariable("sim/double"), TXplValue::Double(47.25)); // the new start's first handle
+    EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(42));
+    const auto log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Xplane refused the address of variable sim/int (the plug-in was restarted); "
+                        "looking it up again."),
+              log.end());
+    EXPECT_EQ(xpl.GetVariable("sim/int"), TXplValue::Integer(42)); // known again, under its new handle
+    EXPECT_EQ(xpl.Variables.at("SIM/INT").DataRef, Block().DataRef);
+
+    // A write to a known name does not wait; its refusal is seen at the next request, which sends it
+    // again by name before going on.
+    xpl.SetVariable("sim/float", TXplValue::Double(2.5));
+    restarted.Serve(Block());
+    EXPECT_EQ(xplane.Table.Find("sim/float")->Numbers[0], 1.5);
+    EXPECT_EQ(xpl.GetVariable("sim/double"), TXplValue::Double(47.25));
+    EXPECT_EQ(xplane.Table.Find("sim/float")->Numbers[0], 2.5);
+    EXPECT_EQ(xpl.GetVariable("sim/float"), TXplValue::Single(2.5f));
+}
+
+TEST(XplStartNumber, TwoStartsInARowNeverShareOne) {
+    for (const std::uint64_t seed : {0x0ull, 0x1234ull, 0xFFFFull, 0x123456789ABCull})
+        for (const std::uint32_t last : {0x0u, 0x12340007u, 0xFFFF0001u}) {
+            const std::uint16_t number = ChooseStartNumber(seed, last);
+            EXPECT_NE(number, last >> 16) << seed << " " << last;
+        }
 }
 
 TEST_F(XplControlTest, WritesCarryExactly16BytesOfPlainValue) {
@@ -259,7 +306,7 @@ TEST_F(XplControlTest, WritesThroughThePlugIn) {
     EXPECT_EQ(xplane.Table.Find("sim/floats")->Numbers[1], -1.0);
     xpl.SetVariable("sim/tail", TXplValue::String("D-EKMX"));
     EXPECT_EQ(std::string(xplane.Table.Find("sim/tail")->Bytes.c_str()), "D-EKMX");
-    EXPECT_EQ(LastLog(), "Registered var sim/tail at address 00000003.");
+    EXPECT_EQ(LastLog(), "Registered var sim/tail at address 01010003.");
     // Known as byte data: a number goes as its text.
     xpl.SetVariable("sim/tail", TXplValue::Integer(12));
     server.Serve(Block());
@@ -324,7 +371,7 @@ TEST_F(XplControlTest, DebugModeIsSetWhileTheCategoryIsLogged) {
     fakes::FakePlatform quiet;
     TDebugLog quietLog(quiet.Debug, quiet.Clock, quiet.Files);
     TXPLcontrol other(quietLog, quiet.Ports);
-    TXplServer otherServer(xplane);
+    TXplServer otherServer(xplane, 1);
     quiet.InterProcess.OnProcessMessages = [&] { otherServer.Serve(*other.Block); };
     otherServer.Serve(*other.Block);
     other.GetVariable("sim/int");

@@ -1,25 +1,36 @@
 // Shows the main window's layout with sample content, without any of the program's logic.
-//   formpreview.exe [page [sub-page]] [splash]
-//   formpreview.exe gamedialog [buttons] | mousedialog   the trigger dialogs over the main window
+//   formpreview.exe [page [sub-page]] [splash] [lang=NAME]
+//   formpreview.exe gamedialog [buttons] | mousedialog | conflictbox [lang=NAME]   a dialog over the window
+//   formpreview.exe fitcheck [lang=NAME]   writes textfit.txt: every caption that its control cuts off
 // page: index of the PageControl1 page (default 1, Macros); sub-page: page of PageControl2 on the Macros
-// page, of PageControl3 on the Script tools page; "splash" also shows the scan splash panel.
+// page, of PageControl3 on the Script tools page; "splash" also shows the scan splash panel. lang=NAME
+// reads lang\NAME.lng beside formpreview.exe, as the program does.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "input/RawInputDevices.h"
 #include "model/Macro.h"
+#include "base/LocalizedMessageDlg.h"
 #include "platform/Dialogs.h"
+#include "ui/Localizer.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/pages/TriggerScan.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/dialogs/MouseTriggerForm.h"
 #include "ui/toolkit/Toolkit.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
 #include "win32/ui/ModalHost.h"
+#include "win32/Win32Dialogs.h"
+#include "win32/Win32FileSystem.h"
+#include "win32/TextConversion.h"
 
 using namespace km::ui;
 
@@ -102,6 +113,67 @@ void FillSamples(TForm& form) {
     status.SetPanelText(3, "keymesh.xml");
 }
 
+// The room a control's caption needs beside its text, in pixels.
+int Chrome(const TControl& control) {
+    switch (control.Kind()) {
+    case ComponentKind::CheckBox:
+    case ComponentKind::RadioButton:
+        return GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    case ComponentKind::Button:
+        return 8;
+    case ComponentKind::GroupBox:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+// Captions that their native control cuts off, one line each ("Form/Name: needs W, has H").
+void CheckFit(const km::win32::ui::FormHost& host, TControl& parent, std::vector<std::string>& faults) {
+    for (TControl* control : parent.Controls()) {
+        CheckFit(host, *control, faults);
+        const ComponentKind kind = control->Kind();
+        if (kind != ComponentKind::Label && kind != ComponentKind::CheckBox &&
+            kind != ComponentKind::RadioButton && kind != ComponentKind::Button &&
+            kind != ComponentKind::GroupBox)
+            continue;
+        HWND hwnd = host.WindowOf(*control);
+        if (hwnd == nullptr || !IsWindowVisible(hwnd) || control->Caption().empty())
+            continue;
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+        const std::wstring text = km::win32::Utf8ToWide(control->Caption());
+        const int room = client.right - Chrome(*control);
+        RECT need{0, 0, std::max(room, 1), 0};
+        // Labels wrap within their width; the rest hold one line.
+        const UINT flags = kind == ComponentKind::Label ? DT_WORDBREAK : DT_SINGLELINE;
+        DrawTextW(dc, text.c_str(), -1, &need,
+                  flags | DT_CALCRECT | (kind == ComponentKind::Label ? DT_NOPREFIX : 0));
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        const bool wide = need.right > room;
+        const bool tall = kind == ComponentKind::Label && need.bottom > client.bottom;
+        if (wide || tall)
+            faults.push_back(control->Name() + " \"" + control->Caption() + "\": needs " +
+                             std::to_string(need.right + Chrome(*control)) + "x" +
+                             std::to_string(need.bottom) + ", has " + std::to_string(client.right) + "x" +
+                             std::to_string(client.bottom));
+    }
+}
+
+void ForEachPageCombination(TForm& form, const std::function<void()>& visit) {
+    auto& pages = form.Get<TPageControl>("PageControl1");
+    for (int page = 0; page < pages.PageCount(); ++page)
+        for (int sub = 0; sub < 4; ++sub) {
+            pages.SetActivePageIndex(page);
+            form.Get<TPageControl>("PageControl2").SetActivePageIndex(sub % 2);
+            form.Get<TPageControl>("PageControl3").SetActivePageIndex(sub);
+            visit();
+        }
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
@@ -111,8 +183,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     bool splash = false;
     bool gameDialog = false;
     bool mouseDialog = false;
+    bool conflictBox = false;
+    bool fitCheck = false;
+    std::string language;
     for (int i = 1; i < count; ++i) {
-        if (lstrcmpiW(args[i], L"splash") == 0)
+        if (wcsncmp(args[i], L"lang=", 5) == 0)
+            language = km::win32::WideToUtf8(args[i] + 5);
+        else if (lstrcmpiW(args[i], L"conflictbox") == 0)
+            conflictBox = true;
+        else if (lstrcmpiW(args[i], L"fitcheck") == 0)
+            fitCheck = true;
+        else if (lstrcmpiW(args[i], L"splash") == 0)
             splash = true;
         else if (lstrcmpiW(args[i], L"gamedialog") == 0)
             gameDialog = true;
@@ -123,9 +204,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     }
     LocalFree(args);
 
+    km::win32::Win32FileSystem files;
+    TLocalizer localizer(files);
+    localizer.SetLanguage(language);
+    km::TTexts texts;
+    texts.LoadDefaults();
+    km::TTexts extraTexts = km::MakeMessageDialogTexts();
+    if (!language.empty()) {
+        localizer.ApplyTexts(texts);
+        localizer.ApplyTexts(extraTexts);
+    }
+
     TForm form("KeymeshForm");
     BuildMainForm(form);
     FillSamples(form);
+    if (!language.empty())
+        localizer.ApplyToForm(form, MainWindowMap());
     const int page = numbers.empty() ? 1 : numbers[0];
     const int sub = numbers.size() > 1 ? numbers[1] : 0;
     form.Get<TPageControl>("PageControl1").SetActivePageIndex(page);
@@ -137,18 +231,53 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     km::win32::ui::FormHost host(form);
     form.Get<TPanel>("SplashPanel").SetVisible(splash);
     form.Show();
-    if (gameDialog || mouseDialog) {
+    if (conflictBox) {
+        km::win32::Win32Dialogs dialogs;
+        dialogs.SetOwner(reinterpret_cast<km::WindowHandle>(host.Handle()));
+        km::LocalizedMessageDlg(
+            dialogs, texts, extraTexts, km::TTriggerScan::AlreadyUsedText(texts, "Gear toggle"),
+            km::MessageKind::Warning,
+            {km::MessageButton::Abort, km::MessageButton::Retry, km::MessageButton::Ignore},
+            km::MessageButton::Ignore);
+        form.Close();
+        return 0;
+    }
+    if (gameDialog || mouseDialog || fitCheck) {
         PreviewDialogs dialogs;
         km::TGameTriggerForm game(dialogs);
         km::TMouseTriggerForm mouse(dialogs);
+        if (!language.empty()) {
+            localizer.ApplyToForm(game.View(), GameDialogMap());
+            localizer.ApplyToForm(mouse.View(), MouseDialogMap());
+        }
         km::win32::ui::ModalHost modal(host.Handle());
         km::TKeyboardMacro scanned;
         scanned.ButtonIndex = 2;
         km::TInputEvent event;
         event.Kind = km::EventKindMouse;
         event.Msg = km::msg::RButtonUp;
+        game.DownText = texts["Down"];
+        game.UpText = texts["Up"];
         game.LoadMacro(scanned, "Joystick - HOTAS Warthog", numbers.empty() ? 12 : numbers[0]);
         mouse.Prepare("Mouse1", event);
+        if (fitCheck) {
+            std::vector<std::string> faults;
+            ForEachPageCombination(form, [&] { CheckFit(host, form, faults); });
+            for (TForm* dialog : {&game.View(), &mouse.View()}) {
+                km::win32::ui::FormHost dialogHost(*dialog, host.Handle());
+                dialogHost.QuitOnDestroy = false;
+                dialog->Show();
+                CheckFit(dialogHost, *dialog, faults);
+                dialog->Hide();
+            }
+            std::sort(faults.begin(), faults.end());
+            faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+            std::ofstream report("textfit.txt", std::ios::binary);
+            for (const auto& fault : faults)
+                report << fault << "\n";
+            form.Close();
+            return static_cast<int>(faults.size());
+        }
         modal.ShowModal(gameDialog ? game.View() : mouse.View());
         modal.Release(game.View());
         modal.Release(mouse.View());

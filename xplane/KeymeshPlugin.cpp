@@ -114,7 +114,13 @@ extern "C" __declspec(dllexport) int XPluginStart(char* outName, char* outSig, c
                         "program: not used\n");
         return 0;
     }
-    server = std::make_unique<TXplServer>(xplane);
+    // Handles of an earlier start may still sit in Keymesh (and the last one in the block): this start
+    // numbers its handles differently, so that such a handle is refused rather than misread.
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    const std::uint64_t seed = static_cast<std::uint64_t>(counter.QuadPart) ^ GetTickCount64() << 20 ^
+                               static_cast<std::uint64_t>(GetCurrentProcessId()) << 40;
+    server = std::make_unique<TXplServer>(xplane, ChooseStartNumber(seed, block->DataRef));
     XPLMRegisterFlightLoopCallback(FlightLoop, -1.0f, nullptr);
     return 1;
 }

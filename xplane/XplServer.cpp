@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "sim/XplValue.h"
@@ -37,15 +38,30 @@ int TXplServer::ItemCount(const Entry& entry) {
     }
 }
 
+std::uint16_t ChooseStartNumber(std::uint64_t seed, std::uint32_t lastHandle) {
+    // Fold the whole seed in, so that a fine clock's fast-moving bits and a coarse one's slow bits
+    // both count.
+    auto number = static_cast<std::uint16_t>(seed ^ seed >> 16 ^ seed >> 32 ^ seed >> 48);
+    if (number == static_cast<std::uint16_t>(lastHandle >> 16))
+        ++number;
+    return number;
+}
+
 const TXplServer::Entry* TXplServer::Resolve(const TXplExchange& request, bool debug) {
     if (request.DataRef != 0) {
-        // A handle is an index into our own table: anything else is refused, never dereferenced.
-        if (request.DataRef > entries_.size()) {
-            if (debug)
-                xplane_.Debug("Keymesh: unknown dataref handle " + std::to_string(request.DataRef) + "\n");
+        // A handle is an index into our own table: anything else is refused, never dereferenced. One
+        // of an earlier start is refused too, so that Keymesh resolves the name again.
+        const std::uint32_t entry = request.DataRef & 0xFFFF;
+        if (request.DataRef >> 16 != startNumber_ || entry == 0 || entry > entries_.size()) {
+            if (debug) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(request.DataRef));
+                xplane_.Debug(std::string("Keymesh: refused dataref handle ") + text +
+                              ", not issued by this start\n");
+            }
             return nullptr;
         }
-        return &entries_[request.DataRef - 1];
+        return &entries_[entry - 1];
     }
     const std::string name(request.Name, strnlen(request.Name, sizeof request.Name));
     for (const auto& entry : entries_)
@@ -170,8 +186,7 @@ void TXplServer::Serve(TXplExchange& block) {
         answer.Value = WireVariant{};
         answer.StringValue[0] = 0;
         if (entry) {
-            answer.DataRef =
-                request.DataRef ? request.DataRef : static_cast<std::uint32_t>(entry - entries_.data() + 1);
+            answer.DataRef = HandleOf(startNumber_, static_cast<std::size_t>(entry - entries_.data() + 1));
             answer.DataType = entry->Type;
             answer.Length = entry->Length;
             answer.RefFlag = entry->Writable ? 1 : 0;

@@ -34,11 +34,24 @@ public:
     virtual void Debug(const std::string& line) = 0; // X-Plane's log
 };
 
+// A handle carries the start number of the plug-in that issued it in its upper 16 bits and the entry
+// (from 1) in its lower 16, so a handle that Keymesh kept from an earlier start of the plug-in (X-Plane
+// restarted or reloaded its plug-ins) is refused instead of naming whatever this start resolved under
+// the same number. Keymesh then looks the name up again.
+constexpr std::uint32_t HandleOf(std::uint16_t startNumber, std::size_t entry) {
+    return static_cast<std::uint32_t>(startNumber) << 16 | static_cast<std::uint32_t>(entry);
+}
+
+// A start number for a plug-in that starts now: taken from `seed` (something that differs from start to
+// start, such as a clock), but never the start number of `lastHandle`, the handle the block still holds
+// from the previous start, so that two starts in a row never share one.
+std::uint16_t ChooseStartNumber(std::uint64_t seed, std::uint32_t lastHandle);
+
 class TXplServer {
 public:
-    static constexpr std::size_t MaxDataRefs = 65536;
+    static constexpr std::size_t MaxDataRefs = 65535; // entries fit the lower 16 bits of a handle
 
-    explicit TXplServer(IDataAccess& xplane) : xplane_(xplane) {}
+    TXplServer(IDataAccess& xplane, std::uint16_t startNumber) : xplane_(xplane), startNumber_(startNumber) {}
 
     // Called from X-Plane's flight loop: when a request is pending, carries it out and answers; when
     // Keymesh has (re)created the block, announces that the plug-in listens.
@@ -58,7 +71,8 @@ private:
     int ItemCount(const Entry& entry);
 
     IDataAccess& xplane_;
-    std::vector<Entry> entries_; // handle n is entries_[n - 1]; handles never change
+    const std::uint16_t startNumber_;
+    std::vector<Entry> entries_; // HandleOf(startNumber_, n) is entries_[n - 1]; handles never change
 };
 
 // The one type the plug-in serves for a dataref of the given type bits (the most precise), or 0.

@@ -2,6 +2,10 @@
 """Turns the help sources (light markup, UTF-8) into the rich-text help pages that ship.
 
     python3 resources/help/make_rtf.py          # writes resources/Help.rtf and lang/<Name>.rtf
+    python3 resources/help/make_rtf.py --check  # fails when a page is stale or a translation is not whole
+
+A translation is whole when it has English's outline: the same headings, paragraphs, lists of the same
+length and code blocks of the same number of lines, in the same order.
 
 Markup: "= Title", "== Heading", "=== Subheading"; paragraphs separated by blank lines; "- " starts a
 bullet item and "+ " a numbered one (continued by indented lines); lines indented by four blanks are code, shown line by line in
@@ -53,6 +57,39 @@ def inline(text):
     return "".join(out)
 
 
+def outline(source):
+    """The kind of every block, with the length of lists and code blocks, as convert() sees them."""
+    kinds = []
+    for block in re.split(r"\n\s*\n", source.strip("\n")):
+        lines = block.split("\n")
+        first = lines[0]
+        if first.startswith("=== "):
+            kinds.append("subheading")
+        elif first.startswith("== "):
+            kinds.append("heading")
+        elif first.startswith("= "):
+            kinds.append("title")
+        elif all(line.startswith("    ") for line in lines):
+            kinds.append("code of %d lines" % len(lines))
+        elif first.startswith("- ") or first.startswith("+ "):
+            items = sum(1 for line in lines if line.startswith("- ") or line.startswith("+ "))
+            kinds.append("%s list of %d items" % ("numbered" if first.startswith("+ ") else "bulleted", items))
+        else:
+            kinds.append("paragraph")
+    return kinds
+
+
+def out_of_step(name, english):
+    """What keeps a translation from matching English's outline, or None."""
+    own = outline((pathlib.Path(__file__).parent / name).read_text(encoding="utf-8"))
+    for i, (theirs, ours) in enumerate(zip(english, own)):
+        if theirs != ours:
+            return "%s: block %d is a %s where English has a %s" % (name, i + 1, ours, theirs)
+    if len(own) != len(english):
+        return "%s: %d blocks where English has %d" % (name, len(own), len(english))
+    return None
+
+
 def convert(source):
     out = [HEADER, r"\pard\f0\fs20" + "\n"]
     blocks = re.split(r"\n\s*\n", source.strip("\n"))
@@ -100,8 +137,11 @@ def main():
             target.write_text(rtf, encoding="ascii", newline="\r\n")
     if stale:
         print("out of date (run resources/help/make_rtf.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    english = outline((pathlib.Path(__file__).parent / "English.txt").read_text(encoding="utf-8"))
+    partial = [problem for problem in (out_of_step(name, english) for name in PAGES) if problem]
+    if partial:
+        print("translations not in step with English.txt:", *partial, sep="\n  ")
+    return 1 if stale or partial else 0
 
 
 if __name__ == "__main__":

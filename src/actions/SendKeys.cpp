@@ -137,8 +137,7 @@ std::size_t TSequenceWalker::BraceGroup(std::string_view text, std::size_t open)
         return std::string_view::npos;
     std::string name(text.substr(open + 1, std::min(close - open - 1, MaxGatheredName)));
     for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = AsciiUpper(c);
 
     if (close + 1 < text.size() && text[close + 1] == '}') {
         // `{}}` types the brace; so does `{NAME}}`, whose name is dropped.

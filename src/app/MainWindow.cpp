@@ -47,7 +47,8 @@ TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::st
 
 void TKeymeshForm::FormCreate(WindowHandle handle) {
     handle_ = handle;
-    view_.Get<ui::TLabel>("VersionLabel").SetCaption(VersionText);
+    // The project's version, handed to this file alone by the build (the top CMakeLists.txt).
+    view_.Get<ui::TLabel>("VersionLabel").SetCaption(KEYMESH_VERSION);
     BufferNotification = true;
 
     GlobalsObject = std::make_unique<TKyxGlobals>(ports_, this);
@@ -156,6 +157,10 @@ void TKeymeshForm::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
+    // Before anything is freed: a session end runs this inside the message loop, where another
+    // program's call of the automation object can still arrive (and a script's, from a message box).
+    if (GlobalsObject)
+        GlobalsObject->ScriptEngine->DisconnectApi();
     // The hook is free already (FormCloseQuery); the input thread goes before anything it reads.
     if (InputThread)
         InputThread->Stop();
@@ -271,8 +276,10 @@ void TKeymeshForm::CreatePages() {
         ShowMacro();
     };
     SettingsPage = std::make_unique<TSettingsPage>(
-        view_, TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
-                                *GlobalsObject->XPL});
+        view_,
+        TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,
+                         *GlobalsObject->XPL, AutoStart ? *AutoStart : NoAutoStart::Instance()},
+        Texts);
     SettingsPage->OnMinimizeToTrayChanged = [this] { UpdateTrayIcon(); };
     SettingsPage->OnLanguageChosen = [this](const std::string&) { LangComboBoxChange(); };
     ScriptToolsPage = std::make_unique<TScriptToolsPage>(view_, ports_);
@@ -392,6 +399,8 @@ void TKeymeshForm::TrayIcon1DblClick() {
 void TKeymeshForm::BufferChanged(TKyxBuffer& buffer) {
     if (!BufferNotification)
         return;
+    // While the window is open the status bar shows the content as it changes.
+    view_.Get<ui::TStatusBar>("StatusBar").SetPanelText(BufferPanel, buffer.Content());
     if (MinimizeToTray) {
         auto& tray = view_.Get<ui::TTrayIcon>("TrayIcon1");
         tray.BalloonTitle.clear();

@@ -28,6 +28,7 @@ class TMacroEditorPage;
 class TTriggerScan;
 class TDevicesPage;
 class TSettingsPage;
+class IAutoStart;
 class TScriptToolsPage;
 class TMouseTriggerForm;
 class TProgramPickForm;
@@ -41,7 +42,8 @@ public:
     static constexpr const char* FormCaption = "Keymesh";
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
     static constexpr const char* TrayHint = "Keymesh"; // the layout's, before any layer is shown
-    static constexpr const char* VersionText = "2.0";
+    // The status bar panel that shows the keystroke buffer.
+    static constexpr int BufferPanel = 4;
 
     // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
     TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
@@ -95,7 +97,7 @@ public:
     // WM_DEVICECHANGE: the system's devices changed; the game controllers are listed again.
     void GameDeviceChange();
 
-    // Languages (CfgFormLanguage.cpp).
+    // Languages (MainWindowLanguage.cpp).
     // Applies a language to the whole user interface: help page, captions of the main window and the
     // trigger dialogs, the text tables, and every text shown from them.
     void ApplyLanguage(const std::string& name);
@@ -136,6 +138,9 @@ public:
     // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
     // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
     IInputThread* InputThread = nullptr;
+    // The entry that starts Keymesh with Windows, for the Settings page; set before FormCreate. None: the
+    // box shows off and refuses changes.
+    IAutoStart* AutoStart = nullptr;
 
     // The title the task bar shows for the program ("Keymesh for FS" at start).
     const std::string& ApplicationTitleText() const { return applicationTitle_; }
@@ -158,7 +163,6 @@ private:
     void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
-    void FillDeviceRows();
     void LoadHelp();
     void FillSimEventList();
     void InitSimConnect();

@@ -94,17 +94,14 @@ void TKeymeshForm::SaveXmlConfig(bool quietly) {
         // Replacing it would lose the user's configuration, which this run never read.
         DebugLog("Configuration NOT saved, the file was not read: " + path);
         if (!quietly)
-            ports_.Dialogs.ShowMessage("The configuration was not saved: " + path +
-                                           " could not be read at start, and saving would replace it.",
-                                       ApplicationTitle);
+            ports_.Dialogs.ShowMessage(FormatLenient(Texts["NotSavedUnreadS"], {path}), ApplicationTitle);
         return;
     }
     if (!SaveXmlConfigFile(ports_.Files, path, GatherSettings(), Devices, Macros)) {
         // The old file is still in place: the save replaces it only once the new one is complete.
         DebugLog("Configuration NOT saved: " + path);
         if (!quietly)
-            ports_.Dialogs.ShowMessage("The configuration could not be saved to " + path + ".",
-                                       ApplicationTitle);
+            ports_.Dialogs.ShowMessage(FormatLenient(Texts["SaveFailedS"], {path}), ApplicationTitle);
     }
 }
 

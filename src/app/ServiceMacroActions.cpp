@@ -48,8 +48,4 @@ void TServiceMacroActions::RunScript(IScriptControl* control, const std::string&
     control->Run(procedure, {});
 }
 
-std::string KeyChar(std::uint32_t code) {
-    return Globals ? KeyCharOf(Globals->Ports, code) : std::string();
-}
-
 } // namespace km

@@ -25,8 +25,4 @@ private:
     TKyxGlobals& services_;
 };
 
-// Characters that the key gives under the current keyboard state of Globals' keyboard; raises
-// km::Error when the state cannot be read.
-std::string KeyChar(std::uint32_t code);
-
 } // namespace km

@@ -22,8 +22,8 @@ class TKeymeshApi;
 class TScriptLinks;
 class TServiceMacroActions;
 
-// The log and the report channel are parts of the services object, so that Globals->DebugLog(...) and
-// Globals->Report(...) read as they always did; a lower layer is handed only those parts.
+// The log and the report channel are parts of the services object, so that code of the app layer writes
+// Globals->DebugLog(...) and Globals->Report(...); a lower layer is handed only those parts.
 class TKyxGlobals : public TDebugLog, public TReportChannel {
 public:
     // Creates the services in the order FSX, XPL, FSUIPC, Buffer, GameControl, the script API (handed

@@ -1,13 +1,11 @@
 #include "base/StringUtils.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace km {
 
 namespace {
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool IsTrimmed(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
@@ -26,7 +24,14 @@ int DigitValue(char c, int base) {
 std::string UpperCase(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        c = UpperChar(c);
+        c = AsciiUpper(c);
+    return out;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = AsciiLower(c);
     return out;
 }
 
@@ -63,13 +68,14 @@ bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperChar(a[i]) != UpperChar(b[i]))
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
             return false;
     return true;
 }
 
-bool ContainsText(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
+bool LessText(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
 }
 
 namespace {
@@ -154,6 +160,52 @@ void AppendUtf8(std::string& out, char32_t code) {
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
+}
+
+namespace {
+// Walks the format; returns the number of "%s" used, or -1 for any other "%" sequence when strict.
+int Expand(const std::string& format, const std::vector<std::string>& args, bool strict, bool message,
+           std::string& out) {
+    int used = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (c != '%') {
+            out += c;
+        } else if (next == '%') {
+            out += '%';
+            ++i;
+        } else if (next == 's') {
+            if (static_cast<std::size_t>(used) < args.size()) {
+                const std::string& arg = args[static_cast<std::size_t>(used)];
+                // A sentence put where the message ends one itself keeps one full stop, not two.
+                const bool stopFollows = i + 2 < format.size() && format[i + 2] == '.';
+                out.append(arg, 0,
+                           message && stopFollows && arg.ends_with('.') ? arg.size() - 1 : arg.size());
+            }
+            ++used;
+            ++i;
+        } else if (strict) {
+            return -1;
+        } else {
+            out += c;
+        }
+    }
+    return used;
+}
+} // namespace
+
+std::optional<std::string> FormatStrict(const std::string& format, const std::vector<std::string>& args) {
+    std::string out;
+    if (Expand(format, args, true, false, out) != static_cast<int>(args.size()))
+        return std::nullopt;
+    return out;
+}
+
+std::string FormatLenient(const std::string& format, const std::vector<std::string>& args) {
+    std::string out;
+    Expand(format, args, false, true, out);
+    return out;
 }
 
 } // namespace km

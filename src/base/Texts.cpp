@@ -31,14 +31,17 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"AURetry", "Press Retry to scan different key."},
     {"AUAbort", "Press Abort to cancel scanning."},
     {"Warning", "Warning"},
-    {"Ignore", "Ignore"},
-    {"Abort", "Abort"},
-    {"Retry", "Retry"},
+    {"Ignore", "&Ignore"},
+    {"Abort", "&Abort"},
+    {"Retry", "&Retry"},
     {"LeftButton", "Left button"},
     {"MiddleButton", "Middle button"},
     {"RightButton", "Right button"},
     {"FSXQuit", "FSX quit"},
     {"LoadErrorS", "Error during configuration load (%s)."},
+    {"SaveFailedS", "The configuration could not be saved to %s."},
+    {"NotSavedUnreadS", "The configuration was not saved: %s could not be read at start, and saving would "
+                        "replace it."},
     {"CompileNoRoutines", "Routines not compiled, compile macro without routines?"},
     {"CompileErrorS", "Error during compilation: %s."},
     {"CompilingRoutines", "Compiling routines..."},
@@ -54,6 +57,7 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"CompilationErrors", "There were errors during compilation."},
     {"Compiling", "Compiling"},
     {"CompileAll", "Compile all"},
+    {"StartWithWindowsFailed", "Windows did not let Keymesh change whether it starts with Windows."},
     {"LayerCommandRefusedSS", "Macro %s not loaded: unknown layer command \"%s\"."},
 };
 } // namespace
@@ -79,13 +83,6 @@ bool TTexts::SetValue(std::string_view name, std::string value) {
             return true;
         }
     return false;
-}
-
-std::string FormatText(const std::string& format, const std::string& argument) {
-    std::string out = format;
-    if (auto pos = out.find("%s"); pos != std::string::npos)
-        out.replace(pos, 2, argument);
-    return out;
 }
 
 } // namespace km

@@ -26,7 +26,4 @@ private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
-// "Text with %s" with the argument in place of the first %s.
-std::string FormatText(const std::string& format, const std::string& argument);
-
 } // namespace km

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/DebugLog.h"
+#include "base/StringUtils.h"
 #include "base/Texts.h"
 #include "model/GameDeviceRecord.h"
 #include "input/MessageNames.h"
@@ -394,7 +395,13 @@ void TInputDispatcher::ShowLastEvent() {
     // Input of a device that is not in the list (Keymesh's own injected keys among it) cannot become a
     // trigger: the scan waits for the next input. The question's work with its snapshot is done, so
     // taking the newest here cannot free one still in use.
-    if (ScanMode.load(std::memory_order_relaxed) != 0) {
+    if (ScanMode.load(std::memory_order_acquire) != 0) {
+        if (e.Kind == EventKindKeyboard && e.Code < heldAtScanStart_.size() &&
+            heldAtScanStart_[e.Code].load(std::memory_order_relaxed) != 0) {
+            if (e.Down == 0)
+                heldAtScanStart_[e.Code].store(0, std::memory_order_relaxed);
+            return;
+        }
         const TQuestionSnapshot* listed = snapshots_.Current();
         if (!listed ||
             !std::binary_search(listed->ListedDevices.begin(), listed->ListedDevices.end(), e.Device))
@@ -406,6 +413,12 @@ void TInputDispatcher::ShowLastEvent() {
             PublishAskedInputs(listed);
         }
     }
+}
+
+void TInputDispatcher::StartScan(int mode, const KeyboardState& down) {
+    for (std::size_t vk = 0; vk < heldAtScanStart_.size(); ++vk)
+        heldAtScanStart_[vk].store((down[vk] & 0x80) != 0 ? 1 : 0, std::memory_order_relaxed);
+    SetScanMode(mode); // after the held keys: the question path reads them once the mode is set
 }
 
 void TInputDispatcher::WmInputShownMessage() {
@@ -445,12 +458,12 @@ void TInputDispatcher::AppendText(std::string_view key, bool lowerCase) {
     testText_ += texts_[key];
     if (lowerCase)
         for (std::size_t i = start; i < testText_.size(); ++i)
-            if (testText_[i] >= 'A' && testText_[i] <= 'Z')
-                testText_[i] = static_cast<char>(testText_[i] - 'A' + 'a');
+            testText_[i] = AsciiLower(testText_[i]);
 }
 
 void TInputDispatcher::AppendKeyChar(std::uint16_t code) {
-    // As the model's KeyChar, but a keyboard state that cannot be read only leaves the text empty.
+    // As the buffer's key characters (KeyCharOf in ServiceMacroActions.cpp), but a keyboard state that
+    // cannot be read only leaves the text empty.
     IKeyboard& keyboard = ports_.Keyboard;
     if (!keyboard.GetKeyboardState(keyState_))
         return;

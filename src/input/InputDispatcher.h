@@ -8,6 +8,7 @@
 // main thread. The question path reads nothing of the macro list itself: it reads an immutable
 // snapshot of the triggers that the main thread publishes after every change, and it reaches the main
 // thread only by posting (firing, the test area, scan results), so it never waits for it.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -110,6 +111,9 @@ public:
     std::atomic<int> ScanMode{0};
     // Starts (1, 2) or ends (0) a scan; while one runs, the hooks ask about every input.
     void SetScanMode(int mode);
+    // Starts a scan (mode as ScanMode) that passes over the keys `down` holds until each is released:
+    // the key that started the scan (Enter on the Scan button, Alt+F) never becomes its result.
+    void StartScan(int mode, const KeyboardState& down);
     TInputEvent ScannedEvent; // the captured input; its Time is not kept
     bool HookSet = false;
     ITestArea* TestArea = nullptr; // optional
@@ -215,6 +219,9 @@ private:
         LayerId Layer;
     };
     std::vector<GameHold> gameHolds_;
+    // Keys held when the running scan started and not released since (non-zero): written by the main
+    // thread before it sets ScanMode, cleared by the input thread on their release.
+    std::array<std::atomic<std::uint8_t>, 256> heldAtScanStart_{};
     // Main thread.
     std::string testText_;
     std::string keyChars_;

@@ -55,7 +55,8 @@ TIniFile::TIniFile(std::string_view text) {
                 current = None;
                 continue;
             }
-            sections_.push_back({std::string(line.substr(1, close - 1)), {}});
+            // Blanks inside the brackets are not part of the name, as the platform reads it.
+            sections_.push_back({std::string(TrimSpace(line.substr(1, close - 1))), {}});
             current = sections_.size() - 1;
             continue;
         }
@@ -64,7 +65,7 @@ TIniFile::TIniFile(std::string_view text) {
         auto& keys = sections_[current].Keys;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)
-            keys.emplace_back(std::string(line), std::string());
+            keys.emplace_back(std::string(line), std::nullopt);
         else
             keys.emplace_back(std::string(TrimSpace(line.substr(0, eq))), ValueOf(line.substr(eq + 1)));
     }

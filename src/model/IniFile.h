@@ -1,7 +1,8 @@
 #pragma once
 // A Windows INI file read the way the platform's profile-string functions read it: section and key
 // names without regard to case, the first section and the first key of a name win, values trimmed,
-// one pair of matching quotes around a value dropped, values cut to 2047 characters.
+// one pair of matching quotes around a value dropped, values cut to 2047 characters. A line without "="
+// names a key that has no value: reading it gives the caller's default, as a missing key does.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ public:
 private:
     struct Section {
         std::string Name;
-        std::vector<std::pair<std::string, std::string>> Keys;
+        std::vector<std::pair<std::string, std::optional<std::string>>> Keys;
     };
     const Section* Find(std::string_view section) const;
 

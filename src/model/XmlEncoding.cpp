@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/StringUtils.h"
 #include "platform/CodePage.h"
 
 namespace km {
@@ -66,14 +67,6 @@ bool IsUtfName(std::string_view name) {
 
 bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string LowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 } // namespace

@@ -18,8 +18,8 @@ public:
     virtual std::string ProgramFolder() const = 0;
     virtual bool FileExists(const std::string& path) const = 0;
     virtual bool FolderExists(const std::string& path) const = 0;
-    // Names (without folder) of the files in `folder` whose name ends with `extension` (".lng"), in the
-    // order the file system returns them.
+    // Names (without folder) of the files in `folder` whose name ends with `extension` (".lng") in any
+    // letter case, as the system compares file names, in the order the file system returns them.
     virtual std::vector<std::string> ListFiles(const std::string& folder,
                                                const std::string& extension) const = 0;
     // The file's bytes, or nothing when it cannot be read.

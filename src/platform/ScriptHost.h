@@ -26,6 +26,9 @@ struct TScriptError {
 class IScriptObject {
 public:
     virtual ~IScriptObject() = default;
+    // Cuts the object off from what it was made over: every call through it, by a script or by
+    // another program holding it, fails from now on. Called before that is freed; destruction does it too.
+    virtual void Disconnect() = 0;
 };
 
 // One script control: one language engine with the code and objects added to it.

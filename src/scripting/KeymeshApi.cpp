@@ -128,6 +128,13 @@ void TKeymeshApi::MouseClick(std::int32_t left, std::int32_t top, std::int16_t a
 }
 
 void TKeymeshApi::SendKeys(const std::string& sequence) {
+    // As for the sequence action: keys typed while Keymesh itself is in front would land in its own
+    // fields (another macro's sequence, the script being written).
+    if (ports_.Desktop.IsOwnWindowActive()) {
+        if (report_)
+            report_("SendKeys \"" + sequence + "\" held back: Keymesh's own window is in front.", "SCR");
+        return;
+    }
     km::SendKeys(ports_.Keyboard, ports_.Dialogs, ports_.CodePage.Utf8ToAnsi(sequence), false);
 }
 

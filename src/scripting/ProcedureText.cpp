@@ -4,46 +4,6 @@
 
 namespace km {
 
-namespace {
-// Walks the format; returns the number of "%s" used, or -1 for any other "%" sequence when strict.
-int Expand(const std::string& format, const std::vector<std::string>& args, bool strict, std::string& out) {
-    int used = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-        if (c != '%') {
-            out += c;
-        } else if (next == '%') {
-            out += '%';
-            ++i;
-        } else if (next == 's') {
-            if (static_cast<std::size_t>(used) < args.size())
-                out += args[static_cast<std::size_t>(used)];
-            ++used;
-            ++i;
-        } else if (strict) {
-            return -1;
-        } else {
-            out += c;
-        }
-    }
-    return used;
-}
-} // namespace
-
-std::optional<std::string> FormatStrict(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    if (Expand(format, args, true, out) != static_cast<int>(args.size()))
-        return std::nullopt;
-    return out;
-}
-
-std::string FormatLenient(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    Expand(format, args, false, out);
-    return out;
-}
-
 std::string ProcedureText(const std::string& begin, const std::string& end, const std::string& name,
                           const std::string& script) {
     auto head = FormatStrict(begin, {name});

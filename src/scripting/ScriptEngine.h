@@ -24,6 +24,10 @@ public:
     TScriptEngine(const TScriptEngine&) = delete;
     TScriptEngine& operator=(const TScriptEngine&) = delete;
 
+    // Scripts and other programs reach the script API no more: every call of the automation object
+    // fails from here on. The program calls it before it frees the services the API works on.
+    void DisconnectApi() { apiObject_->Disconnect(); }
+
     IScriptControl& CheckControl() { return *check_; }
     IScriptControl& RunControl() { return *run_; }
 

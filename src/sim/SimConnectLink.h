@@ -63,7 +63,6 @@ public:
     bool Available() const { return available_; }
     bool Connected() const { return connected_; }
     SimConnectHandle SimHandle() const { return simHandle_; }
-    const std::vector<std::string>& RegisteredEvents() const { return registeredEvents_; }
     const std::vector<std::unique_ptr<TFSXVariable>>& Variables() const { return variables_; }
     const std::vector<TSimValue>& Values() const { return values_; }
     int RequestCount() const { return static_cast<int>(values_.size()); }

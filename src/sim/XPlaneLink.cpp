@@ -123,9 +123,27 @@ void TXPLcontrol::Register(const std::string& name, const TXplExchange& answer) 
     DebugLog("Registered var " + name + " at address " + Address(answer.DataRef) + ".");
 }
 
+void TXPLcontrol::Forget(const std::string& name) {
+    Variables.erase(UpperCase(name));
+    DebugLog("Xplane refused the address of variable " + name +
+             " (the plug-in was restarted); looking it up again.");
+}
+
+void TXPLcontrol::ConfirmLastWrite() {
+    if (!lastWrite_ || !IsListening())
+        return;
+    const UnconfirmedWrite write = std::move(*lastWrite_);
+    lastWrite_.reset();
+    if (Block->DataRef != 0)
+        return;
+    Forget(write.Name);
+    WriteValue(write.Name, write.Index, write.WithIndex, write.Value);
+}
+
 TXplValue TXPLcontrol::ReadValue(const std::string& name, std::int32_t index, bool withIndex) {
     if (!Allowed() || RefuseNested(name) || !IsListening())
         return TXplValue::Empty();
+    ConfirmLastWrite();
     const auto found = Variables.find(UpperCase(name));
     const TXplVariable* known = found == Variables.end() ? nullptr : &found->second;
     if (!PutAddress(name, known, index, withIndex))
@@ -137,6 +155,11 @@ TXplValue TXPLcontrol::ReadValue(const std::string& name, std::int32_t index, bo
         return TXplValue::Integer(0);
     }
     TXplExchange answer = Snapshot();
+    if (known && answer.DataRef == 0) {
+        // Not found again: the request by name cannot take this branch.
+        Forget(name);
+        return ReadValue(name, index, withIndex);
+    }
     TXplValue result;
     if (answer.DataType == TypeData) {
         answer.StringValue[StringCapacity] = 0;
@@ -147,6 +170,12 @@ TXplValue TXPLcontrol::ReadValue(const std::string& name, std::int32_t index, bo
         result = TXplValue::FromWire(answer.Value);
         if (result.IsNumber()) {
             DebugLog("Received result of type " + result.TypeName());
+        } else if (answer.Value.Tag == VtEmpty) {
+            // The plug-in answers a request it could not carry out with no value; for a name it does
+            // not know the warning below says so.
+            if (answer.DataRef != 0)
+                DebugLog("Xplane refused to read variable " + name + ", read as 0.");
+            result = TXplValue::Integer(0);
         } else {
             // Anything but a plain number (a string, pointer, array or reference tag) is another
             // process's idea of our memory: never taken.
@@ -176,6 +205,7 @@ void TXPLcontrol::WriteValue(const std::string& name, std::int32_t index, bool w
             return;
         }
     }
+    ConfirmLastWrite();
     const auto found = Variables.find(UpperCase(name));
     const TXplVariable* known = found == Variables.end() ? nullptr : &found->second;
     const bool asString = known ? known->DataType == TypeData : value.IsString();
@@ -196,8 +226,10 @@ void TXPLcontrol::WriteValue(const std::string& name, std::int32_t index, bool w
         Block->Value = value.ToWire();
     }
     Post(CommandWrite);
-    if (known)
+    if (known) {
+        lastWrite_ = UnconfirmedWrite{name, index, withIndex, value};
         return;
+    }
     WaitForAnswer(AnswerTimeoutMs);
     if (IsListening()) {
         const TXplExchange answer = Snapshot();

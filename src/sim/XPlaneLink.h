@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -65,11 +66,25 @@ private:
     // A copy of the block taken after the plug-in's answer, so that nothing changes while it is read.
     xpl::TXplExchange Snapshot() const;
     void Register(const std::string& name, const xpl::TXplExchange& answer);
+    // Forgets a handle that the plug-in refused (it was issued by an earlier start of the plug-in), so
+    // that the name is looked up again.
+    void Forget(const std::string& name);
+    // A write to a known name does not wait for its answer: the answer is looked at before the next
+    // request, and a write whose handle was refused is sent again by name.
+    void ConfirmLastWrite();
+
+    struct UnconfirmedWrite {
+        std::string Name;
+        std::int32_t Index;
+        bool WithIndex;
+        TXplValue Value;
+    };
 
     TDebugLog& log_;
     Platform& ports_;
     std::string mapError_;
     bool waiting_ = false;
+    std::optional<UnconfirmedWrite> lastWrite_;
 };
 
 } // namespace km

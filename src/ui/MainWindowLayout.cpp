@@ -6,6 +6,9 @@ namespace km::ui {
 
 namespace {
 
+constexpr int kMinimumClientWidth = 720;
+constexpr int kMinimumClientHeight = 536;
+
 // Heights of one line of the common controls at the default GUI font.
 constexpr int kEditHeight = 21;
 constexpr int kButtonHeight = 25;
@@ -126,27 +129,28 @@ void BuildActionPages(TGroupBox& box) {
     // The radio buttons' column holds the longest translation of their captions.
     constexpr int kRadioWidth = 270;
     constexpr int kField = 8 + kRadioWidth + 4;
-    Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 10, kRadioWidth,
+    // Rows 28 apart: six actions fit the page at the window's smallest size.
+    Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 8, kRadioWidth,
                             kCheckHeight);
-    Stretch(Edit(predefined, "SequenceEdit", kField, 10, 0), 8);
-    Captioned<TRadioButton>(predefined, "SimConnectRB", "send Simconnect event (FSX)", 8, 40, kRadioWidth,
+    Stretch(Edit(predefined, "SequenceEdit", kField, 8, 0), 8);
+    Captioned<TRadioButton>(predefined, "SimConnectRB", "send Simconnect event (FSX)", 8, 36, kRadioWidth,
                             kCheckHeight);
-    auto& events = Stretch(Place<TComboBox>(predefined, "SimconnectCB", kField, 40, 0, kEditHeight), 8);
+    auto& events = Stretch(Place<TComboBox>(predefined, "SimconnectCB", kField, 36, 0, kEditHeight), 8);
     events.SetStyle(TComboStyle::DropDownList);
     events.SetSorted(true);
-    Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 68, kRadioWidth - 18,
+    Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 64, kRadioWidth - 18,
                          kCheckHeight);
-    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 72);
-    Stretch(Edit(predefined, "SCParamsEdit", kField + 74, 68, 0), 40);
-    PinRight(Label(predefined, "SCParCounLabel", "0", 0, 68 + kLabelDrop, 26), 8);
-    Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 98, kRadioWidth, kCheckHeight);
-    Stretch(Edit(predefined, "CommandEdit", kField, 98, 0), 40);
-    PinRight(Captioned<TButton>(predefined, "FileOpenButton", "...", 0, 97, 26, 23), 8);
+    Label(predefined, "Label13", "Params:", kField, 64 + kLabelDrop, 80);
+    Stretch(Edit(predefined, "SCParamsEdit", kField + 82, 64, 0), 40);
+    PinRight(Label(predefined, "SCParCounLabel", "0", 0, 64 + kLabelDrop, 26), 8);
+    Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 92, kRadioWidth, kCheckHeight);
+    Stretch(Edit(predefined, "CommandEdit", kField, 92, 0), 40);
+    PinRight(Captioned<TButton>(predefined, "FileOpenButton", "...", 0, 91, 26, 23), 8);
     Stretch(Captioned<TRadioButton>(predefined, "SendToBufferRB", "send to buffer (keyboard macros only)", 8,
-                                    128, 0, kCheckHeight),
+                                    120, 0, kCheckHeight),
             8);
-    Captioned<TRadioButton>(predefined, "ChangeLayerRB", "change layer", 8, 158, kRadioWidth, kCheckHeight);
-    Stretch(Edit(predefined, "LayerCommandEdit", kField, 158, 0), 8);
+    Captioned<TRadioButton>(predefined, "ChangeLayerRB", "change layer", 8, 148, kRadioWidth, kCheckHeight);
+    Stretch(Edit(predefined, "LayerCommandEdit", kField, 148, 0), 8);
 
     auto& scripted = Sheet(pages, "ScriptedActionTS", "Scripted");
     scripted.SetPadding({4, 4, 4, 0});
@@ -170,28 +174,29 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     // Labels are as wide as their longest translation.
     constexpr int kLabelWidth = 82;
     constexpr int kField = 10 + kLabelWidth + 4;
-    auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 84, {});
+    // Rows 28 apart, so that the action page below keeps the room of its six rows.
+    auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 82, {});
     Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, kLabelWidth);
     Edit(test, "TestKeyboardName", kField, 24, 170).SetEnabled(false);
-    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 70);
-    Stretch(Edit(test, "TestScanCode", kField + 252, 24, 0), 10).SetEnabled(false);
-    Label(test, "ProgramLabel", "Program:", 10, 54 + kLabelDrop, kLabelWidth);
-    Stretch(Edit(test, "TestProgramName", kField, 54, 0), 10).SetEnabled(false);
+    Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 78);
+    Stretch(Edit(test, "TestScanCode", kField + 260, 24, 0), 10).SetEnabled(false);
+    Label(test, "ProgramLabel", "Program:", 10, 52 + kLabelDrop, kLabelWidth);
+    Stretch(Edit(test, "TestProgramName", kField, 52, 0), 10).SetEnabled(false);
 
     auto& editor = Group(right, "GroupBox2", " Edit Macro ", TAlign::Client, 0, {0, 6, 0, 0});
     Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, kLabelWidth);
     Stretch(Edit(editor, "NameEdit", kField, 24, 0), 10);
-    Label(editor, "Label4", "Trigger:", 10, 54 + kLabelDrop + 1, kLabelWidth);
-    Captioned<TButton>(editor, "SetButton", "Scan", kField, 52, 75, kButtonHeight);
-    Edit(editor, "EditKeyboardName", kField + 82, 54, 150).SetEnabled(false);
-    Stretch(Edit(editor, "EditScanCode", kField + 238, 54, 0), 10).SetEnabled(false);
-    Label(editor, "LayerLabel", "Layer:", 10, 84 + kLabelDrop, kLabelWidth);
-    Place<TComboBox>(editor, "LayerCB", kField, 84, 120, kEditHeight);
-    Label(editor, "ProgramsLabel", "Only in programs:", kField + 130, 84 + kLabelDrop, 110);
-    Stretch(Edit(editor, "ProgramsEdit", kField + 242, 84, 0), 40);
-    PinRight(Captioned<TButton>(editor, "ProgramsButton", "...", 0, 83, 26, 23), 10);
+    Label(editor, "Label4", "Trigger:", 10, 52 + kLabelDrop + 1, kLabelWidth);
+    Captioned<TButton>(editor, "SetButton", "Scan", kField, 50, 75, kButtonHeight);
+    Edit(editor, "EditKeyboardName", kField + 82, 52, 150).SetEnabled(false);
+    Stretch(Edit(editor, "EditScanCode", kField + 238, 52, 0), 10).SetEnabled(false);
+    Label(editor, "LayerLabel", "Layer:", 10, 80 + kLabelDrop, kLabelWidth);
+    Place<TComboBox>(editor, "LayerCB", kField, 80, 120, kEditHeight);
+    Label(editor, "ProgramsLabel", "Only in programs:", kField + 130, 80 + kLabelDrop, 110);
+    Stretch(Edit(editor, "ProgramsEdit", kField + 242, 80, 0), 40);
+    PinRight(Captioned<TButton>(editor, "ProgramsButton", "...", 0, 79, 26, 23), 10);
 
-    auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 116, 0, 0);
+    auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 110, 0, 0);
     action.SetAnchors(akLeft | akTop | akRight | akBottom);
     action.SetMargins({0, 0, 8, 8});
     BuildActionPages(action);
@@ -240,15 +245,16 @@ void BuildSettingsPage(TPageControl& pages) {
     // One column of labels as wide as their longest translation, the fields after it.
     constexpr int kLabelWidth = 165;
     constexpr int kField = 10 + kLabelWidth + 5;
-    auto& general = Group(sheet, "GeneralGroupBox", " General ", TAlign::Top, 160, {8, 8, 8, 0});
+    auto& general = Group(sheet, "GeneralGroupBox", " General ", TAlign::Top, 184, {8, 8, 8, 0});
     Label(general, "Label15", "Language:", 10, 24 + kLabelDrop, kLabelWidth);
     Place<TComboBox>(general, "LangComboBox", kField, 24, 160, kEditHeight)
         .SetStyle(TComboStyle::DropDownList);
     Captioned<TCheckBox>(general, "MinimizeToTrayCB", "Minimize to tray", 10, 54, 350, kCheckHeight);
     Captioned<TCheckBox>(general, "StartMinimizedCB", "Start minimized", 10, 78, 350, kCheckHeight);
-    Captioned<TCheckBox>(general, "ShowBufferChkB", "Show buffer content", 10, 102, 350, kCheckHeight);
-    Label(general, "Label23", "Buffer reset in [ms]:", 10, 128 + kLabelDrop, kLabelWidth);
-    Edit(general, "BufferResetTOEdit", kField, 128, 80).SetText("0");
+    Captioned<TCheckBox>(general, "StartWithWindowsCB", "Start with Windows", 10, 102, 350, kCheckHeight);
+    Captioned<TCheckBox>(general, "ShowBufferChkB", "Show buffer content", 10, 126, 350, kCheckHeight);
+    Label(general, "Label23", "Buffer reset in [ms]:", 10, 152 + kLabelDrop, kLabelWidth);
+    Edit(general, "BufferResetTOEdit", kField, 152, 80).SetText("0");
 
     auto& script = Group(sheet, "GroupBox5", " Script ", TAlign::Top, 142, {8, 8, 8, 0});
     Label(script, "Label16", "Script language:", 10, 24 + kLabelDrop, kLabelWidth);
@@ -267,13 +273,15 @@ void BuildSettingsPage(TPageControl& pages) {
 
     auto& experimental =
         Group(sheet, "ExperimentalGroupBox", " Experimental ", TAlign::Top, 54, {8, 8, 8, 0});
-    Captioned<TCheckBox>(experimental, "XPLDuringCompilationCB", "X-Plane access while scripts compile", 10,
-                         24, 300, kCheckHeight);
+    Stretch(Captioned<TCheckBox>(experimental, "XPLDuringCompilationCB",
+                                 "X-Plane access while scripts compile", 10, 24, 0, kCheckHeight),
+            10);
 }
 
 void BuildAboutPage(TPageControl& pages) {
     auto& sheet = Sheet(pages, "TabSheet4", "About");
-    Captioned<TLabel>(sheet, "Label6", "Keymesh", 24, 20, 300, 32).SetFont({16, true, false, clDefault});
+    Place<TImage>(sheet, "ProgramIcon", 24, 20, 32, 32).SetPicture(TPicture::ApplicationIcon);
+    Captioned<TLabel>(sheet, "Label6", "Keymesh", 64, 20, 300, 32).SetFont({16, true, false, clDefault});
     const std::string description =
         "Turns the keys, buttons and axes of one particular keyboard, mouse or game "
         "controller into macros, while the same input on other devices keeps "
@@ -307,6 +315,8 @@ void BuildHelpPage(TPageControl& pages) {
 void BuildMainForm(TForm& form) {
     form.SetCaption("Keymesh");
     form.SetBounds(0, 0, 800, 600);
+    // The Macros page's fields and the Settings page's groups need this much; below it they overlap.
+    form.SetMinimumClientSize(kMinimumClientWidth, kMinimumClientHeight);
 
     Action(form, "StartEvent", "SimConnect");
     Action(form, "FileExit", "E&xit", "Exit|Quits the application");
@@ -323,8 +333,9 @@ void BuildMainForm(TForm& form) {
     tools.AddButton(form.Get<TAction>("CompileAllAction"));
 
     auto& status = form.Add<TStatusBar>("StatusBar");
-    // The connection and library states in their longest translation.
-    for (int width : {180, 130, 215, 0})
+    // The connection and library states in their longest translation, the configuration file, then the
+    // keystroke buffer's content.
+    for (int width : {180, 130, 215, 140, 0})
         status.AddPanel(width);
 
     auto& pages = Aligned<TPageControl>(form, "PageControl1", TAlign::Client, 0, {4, 4, 4, 4});

@@ -7,6 +7,7 @@
 // After <windows.h>: the port header removes the macros that share its operations' names.
 #include "win32/Win32FileSystem.h"
 
+#include "base/StringUtils.h"
 #include "win32/TextConversion.h"
 
 namespace km::win32 {
@@ -145,7 +146,7 @@ std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
         // The pattern also matches longer extensions ("*.lng" finds "x.lngx" through short names).
         std::string name = WideToUtf8(found.cFileName);
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && name.size() > extension.size() &&
-            name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+            SameText(std::string_view(name).substr(name.size() - extension.size()), extension)) {
             names.push_back(std::move(name));
         }
     } while (FindNextFileW(search, &found));

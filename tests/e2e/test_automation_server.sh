@@ -1,7 +1,8 @@
 #!/bin/bash
 # Keymesh as an automation server: /unregserver and /regserver change the per-user registry (also
 # while Keymesh runs) and end at once; the system's own cscript creates Keymesh.KeymeshIntf and calls
-# methods of the running program; a start by COM is no configuration name.
+# methods of the running program, also while a start-up box is up; a start by COM is no configuration
+# name.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 export WINEDEBUG=-all,warn+debugstr
@@ -20,8 +21,8 @@ server=$(wine reg query "$clsid\\LocalServer32" </dev/null 2>/dev/null | tr -d '
 [[ $server == *keymesh.exe* ]] || e2e_fail "LocalServer32 is '$server'"
 [ ! -e keymesh.xml ] || e2e_fail "/regserver started the program"
 
-e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
+# Another window in front: a script's keys are held back while Keymesh's own window is.
+e2e_start_typing_setup
 
 # While Keymesh runs, the switches still update the registry instead of bringing it forward.
 timeout 60 wine keymesh.exe /unregserver </dev/null || e2e_fail "/unregserver failed while running"
@@ -58,4 +59,24 @@ e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit com || e2e_fail "keymesh.exe -Embedding ended with an error"
 [ -e keymesh.xml ] || e2e_fail "the start by COM did not save keymesh.xml"
 ls -- *Embedding* >/dev/null 2>&1 && e2e_fail "a start by COM saved $(ls -- *Embedding*)"
+
+# A box at start-up (here: a script that does not compile) keeps no client waiting: the class is
+# offered before it, and the client's calls are served while the box is up.
+E2E_KEYBOARD_ID='\\?\HID#absent' # the macro's device does not matter here
+e2e_keymesh_config "" 'Broken|81|down|SCR|If Then'
+e2e_start boxed keymesh.exe
+e2e_wait_window '#32770' '*'
+cat >during.vbs <<'VBS'
+Set k = CreateObject("Keymesh.KeymeshIntf")
+k.SetBuffer "during the box"
+WScript.Echo "buffer=" & k.GetBuffer()
+VBS
+out=$(timeout 30 wine cscript //nologo during.vbs </dev/null 2>/dev/null | tr -d '\r')
+[[ $out == *"buffer=during the box"* ]] || e2e_fail "a client waited on the start-up box: '$out'"
+[[ $(e2e_wintool text '#32770' '*') == *"There were errors during compilation."* ]] ||
+    e2e_fail "the start-up box was gone before the client's calls"
+e2e_close_window '#32770' '*'
+e2e_wait_window TKeymeshForm Keymesh
+e2e_close_window TKeymeshForm Keymesh
+e2e_wait_exit boxed || e2e_fail "keymesh.exe ended with an error after the start-up box"
 echo PASS

@@ -33,7 +33,8 @@ e2e_wait_window KeymeshKeyLog KeyLog
 e2e_start keymesh keymesh.exe
 e2e_wait_window TKeymeshForm Keymesh
 e2e_wait_active Keymesh
-e2e_expect_equal "status bar" "SimConnect not available|Scripts compiled|SimConnect.dll NOT FOUND|keymesh.xml" \
+# The last panel shows the keystroke buffer, empty at the start.
+e2e_expect_equal "status bar" "SimConnect not available|Scripts compiled|SimConnect.dll NOT FOUND|keymesh.xml|" \
     "$(e2e_wintool statusbar TKeymeshForm Keymesh | paste -sd '|')"
 e2e_wait_macro_list ""
 
@@ -65,9 +66,17 @@ e2e_click_on TKeymeshForm Keymesh Scan
 wait_splash
 e2e_key g
 e2e_wait_window '*' Warning
-box=$(e2e_wintool text '*' Warning)
+# The box gets its title before its controls: wait for the last button.
+deadline=$((SECONDS + E2E_TIMEOUT))
+until box=$(e2e_wintool text '*' Warning) && grep -qxF "&Ignore" <<<"$box"; do
+    ((SECONDS < deadline)) || e2e_fail "the warning shows no buttons: $box"
+    sleep 0.1
+done
 grep -qF "This key is already used for macro Gear." <<<"$box" || e2e_fail "warning text: $box"
-for caption in Abort Retry Ignore; do grep -qxF "$caption" <<<"$box" || e2e_fail "no $caption button: $box"; done
+# Each button has its access key.
+for caption in '&Abort' '&Retry' '&Ignore'; do
+    grep -qxF "$caption" <<<"$box" || e2e_fail "no $caption button: $box"
+done
 e2e_click_on '*' Warning Ignore
 e2e_wait_window_gone '*' Warning
 e2e_wait_macro_list "Gear|* Second"

@@ -67,7 +67,7 @@ list=$(devices)
 expect_line "German device list" "$list" "Name | Typ | System-ID"
 grep -q " | Tastatur | " <<<"$list" || e2e_fail "no keyboard row in German: $list"
 grep -q " | Maus | " <<<"$list" || e2e_fail "no mouse row in German: $list"
-grep -qF "Keymesh – Kurzanleitung" <<<"$(e2e_wintool text TKeymeshForm Keymesh)" ||
+grep -qF "Keymesh – Benutzerhandbuch" <<<"$(e2e_wintool text TKeymeshForm Keymesh)" ||
     e2e_fail "the help page is not the German one"
 close_keymesh
 e2e_expect_equal "saved language" "Deutsch" "$(saved_language)"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/StringUtils.h"
+
 namespace km::fakes {
 
 void FakeFileSystem::Note(const char* what, const std::string& path) const {
@@ -54,7 +56,8 @@ std::vector<std::string> FakeFileSystem::ListFiles(const std::string& folder,
         if (path.rfind(prefix, 0) != 0 || path.size() < prefix.size() + extension.size())
             continue;
         std::string name = path.substr(prefix.size());
-        if (name.find('\\') == std::string::npos && name.ends_with(extension))
+        if (name.find('\\') == std::string::npos &&
+            SameText(std::string_view(name).substr(name.size() - extension.size()), extension))
             names.push_back(name);
     }
     return names;

@@ -75,7 +75,10 @@ std::unique_ptr<IScriptControl> FakeScriptHost::CreateControl() {
 }
 
 std::unique_ptr<IScriptObject> FakeScriptHost::CreateApiObject(IKeymeshApi&) {
-    return std::make_unique<FakeScriptObject>(LiveObjects);
+    return std::make_unique<FakeScriptObject>(LiveObjects, [this] {
+        if (OnApiDisconnect)
+            OnApiDisconnect();
+    });
 }
 
 } // namespace km::fakes

@@ -14,11 +14,19 @@ namespace km::fakes {
 
 class FakeScriptObject : public IScriptObject {
 public:
-    explicit FakeScriptObject(int& live) : live_(live) { ++live_; }
+    FakeScriptObject(int& live, std::function<void()> onDisconnect)
+        : live_(live), onDisconnect_(std::move(onDisconnect)) {
+        ++live_;
+    }
     ~FakeScriptObject() override { --live_; }
+    void Disconnect() override {
+        if (onDisconnect_)
+            onDisconnect_();
+    }
 
 private:
     int& live_;
+    std::function<void()> onDisconnect_;
 };
 
 class FakeScriptControl : public IScriptControl {
@@ -55,6 +63,8 @@ class FakeScriptHost : public IScriptHost {
 public:
     std::vector<FakeScriptControl*> Controls; // in creation order; owned by the caller
     int LiveObjects = 0;
+    // Runs when the API object is cut off from the API (the services are about to go).
+    std::function<void()> OnApiDisconnect;
 
     std::unique_ptr<IScriptControl> CreateControl() override;
     std::unique_ptr<IScriptObject> CreateApiObject(IKeymeshApi& api) override;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     km::fakes::TableDataAccess xplane;
     xplane.Table.Load("a int rw 1\nb float rw 2\nc double ro 3\nd intarray rw 1 2\ne floatarray rw 3 4\n"
                       "f data rw text\n");
-    TXplServer server(xplane);
+    TXplServer server(xplane, 1);
     TXplExchange block;
     for (std::size_t used = 0; used < size;) {
         std::memset(&block, 0, sizeof block);

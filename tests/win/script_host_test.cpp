@@ -78,6 +78,16 @@ TEST_F(ScriptHost, ErrorsCarryTheirPlaceAndAText) {
     EXPECT_EQ(control->Error().Column, 8);
 }
 
+TEST_F(ScriptHost, AMessageBoxWithoutPermissionNamesTheSettingThatAllowsIt) {
+    Prepare("VBScript");
+    control->SetAllowUI(false);
+    const std::string message = Failure("MsgBox \"Hello\"");
+    EXPECT_NE(message.find("tried to show a window"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"Allow script GUI\""), std::string::npos) << message;
+    // Another failure after it keeps its own text.
+    EXPECT_EQ(Failure("x = 1 / 0"), "Division by zero");
+}
+
 TEST_F(ScriptHost, RunOfAnUnknownProcedureFails) {
     Prepare("VBScript");
     EXPECT_THROW(control->Run("Nothing", {}), Error);

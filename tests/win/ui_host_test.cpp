@@ -335,7 +335,9 @@ TEST_F(Host, MinimizeReachesTheFormAndRestoreComesFromIt) {
     EXPECT_EQ(minimized, 1);
     EXPECT_EQ(form.WindowState(), TWindowState::Minimized);
     EXPECT_FALSE(IsWindowVisible(host->Handle()));
-    EXPECT_EQ(TextOf(host->Handle()), L"Host test application"); // what the task bar shows
+    EXPECT_EQ(TextOf(host->Handle()), L"Host test application");     // what the task bar shows
+    km::win32::ui::SetApplicationTitle("abc Host test application"); // the buffer grew meanwhile
+    EXPECT_EQ(TextOf(host->Handle()), L"abc Host test application");
 
     form.BringToFront();
     EXPECT_TRUE(IsWindowVisible(host->Handle()));
@@ -364,3 +366,67 @@ TEST_F(Host, TrayIconClicksReachTheComponent) {
 }
 
 } // namespace
+
+namespace {
+
+// A key press as the loop receives it, with Ctrl and Shift held as given.
+void PressKey(UINT vk, bool ctrl = false, bool shift = false) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = ctrl ? 0x80 : 0;
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(state);
+    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+    PostQuitMessage(0);
+    km::win32::ui::RunMessageLoop();
+    state[VK_CONTROL] = state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
+}
+
+} // namespace
+
+TEST_F(Host, KeysMoveTheFocusInTheFormsOrderAndSwitchPages) {
+    SetForegroundWindow(host->Handle());
+    radioB.SetChecked(true);
+    action.OnExecute = Record("go");
+
+    SetFocus(Native(edit));
+    PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), Native(button));
+    PressKey(VK_TAB);
+    PressKey(VK_TAB); // the radio group is entered at its checked choice
+    EXPECT_EQ(GetFocus(), Native(radioB));
+    PressKey(VK_UP);
+    EXPECT_EQ(GetFocus(), Native(radioA));
+    EXPECT_TRUE(radioA.Checked());
+    EXPECT_FALSE(radioB.Checked());
+
+    SetFocus(Native(edit));
+    PressKey(VK_TAB, false, true);
+    EXPECT_EQ(GetFocus(), Native(pages));
+    PressKey(VK_TAB, true);
+    EXPECT_EQ(pages.ActivePage(), &second);
+    PressKey(VK_PRIOR, true);
+    EXPECT_EQ(pages.ActivePage(), &first);
+    PressKey(VK_TAB, true, true);
+    EXPECT_EQ(pages.ActivePage(), &second);
+
+    PressKey(VK_TAB, false, true);
+    EXPECT_EQ(GetFocus(), Native(bar));
+    PressKey(VK_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"go"}));
+}
+
+TEST_F(Host, F2RenamesTheSelectedRow) {
+    view.AddItem("Keyboard", {"Keyboard"});
+    pages.SetActivePage(&second);
+    HWND native = Native(view);
+    SetFocus(native);
+    SendMessageW(native, WM_KEYDOWN, VK_F2, 0);
+    EXPECT_EQ(ListView_GetEditControl(native), nullptr); // nothing selected
+    view.SetItemIndex(0);
+    SendMessageW(native, WM_KEYDOWN, VK_F2, 0);
+    HWND editor = ListView_GetEditControl(native);
+    ASSERT_NE(editor, nullptr);
+    SendMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+}

@@ -133,12 +133,16 @@ TEST_F(FileSystemTest, FileExistsOnlyForFiles) {
 TEST_F(FileSystemTest, ListsTheFilesOfOneExtensionAndTellsFoldersFromFiles) {
     std::filesystem::create_directory(folder.Root / L"lang");
     std::filesystem::create_directory(folder.Root / L"lang" / L"Dir.lng");
-    for (const wchar_t* name : {L"Deutsch.lng", L"Fran\u00e7ais.lng", L"notes.txt", L"old.lngx"})
+    // File names are compared as Windows compares them, without regard to letter case.
+    for (const wchar_t* name :
+         {L"Deutsch.lng", L"Fran\u00e7ais.lng", L"notes.txt", L"old.lngx", L"POLSKI.LNG", L"Svenska.Lng"})
         ASSERT_TRUE(files.WriteFile(folder.Path(std::wstring(L"lang\\") + name), "[Keymesh]"));
     auto names = files.ListFiles(folder.Path(L"lang"), ".lng");
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Deutsch.lng", "Fran\xc3\xa7"
-                                                              "ais.lng"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Deutsch.lng",
+                                               "Fran\xc3\xa7"
+                                               "ais.lng",
+                                               "POLSKI.LNG", "Svenska.Lng"}));
     EXPECT_TRUE(files.FolderExists(folder.Path(L"lang")));
     EXPECT_FALSE(files.FolderExists(folder.Path(L"lang\\Deutsch.lng")));
     EXPECT_FALSE(files.FolderExists(folder.Path(L"missing")));

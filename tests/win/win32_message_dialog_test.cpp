@@ -71,9 +71,9 @@ ShownDialog Inspect(HWND dialog, DWORD thread) {
 }
 
 // Shows the dialog on a thread of its own (it is modal), inspects it once it is visible, then presses
-// `key` into it. Returns what it showed and the answer.
-std::pair<std::optional<ShownDialog>, MessageButton> ShowAndPress(const MessageDialogRequest& request,
-                                                                  const std::wstring& title, WPARAM key) {
+// `key` into it (with Alt: the character `key`). Returns what it showed and the answer.
+std::pair<std::optional<ShownDialog>, MessageButton>
+ShowAndPress(const MessageDialogRequest& request, const std::wstring& title, WPARAM key, bool alt = false) {
     std::atomic<bool> done = false;
     std::atomic<DWORD> thread = 0;
     MessageButton answer = MessageButton::Help;
@@ -94,8 +94,12 @@ std::pair<std::optional<ShownDialog>, MessageButton> ShowAndPress(const MessageD
         GUITHREADINFO info{sizeof(info), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}};
         GetGUIThreadInfo(thread, &info);
         HWND target = info.hwndFocus != nullptr ? info.hwndFocus : dialog;
-        PostMessageW(target, WM_KEYDOWN, key, 0);
-        PostMessageW(target, WM_KEYUP, key, 0);
+        if (alt) {
+            PostMessageW(target, WM_SYSCHAR, key, 1 << 29);
+        } else {
+            PostMessageW(target, WM_KEYDOWN, key, 0);
+            PostMessageW(target, WM_KEYUP, key, 0);
+        }
     }
     if (!WaitFor([&] { return done.load(); }))
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); // let the thread end before the test fails
@@ -159,6 +163,16 @@ TEST(MessageDialog, ButtonsWithoutCaptionShowThePlatformsOwnAndEscapeAnswersCanc
     EXPECT_FALSE(shown->Row[0].Text.empty());
     EXPECT_EQ(shown->Focused, shown->Row[1].Text);
     EXPECT_EQ(answer, MessageButton::Cancel);
+}
+
+TEST(MessageDialog, AltAndTheUnderlinedLetterPressesThatButton) {
+    const auto request = ScanWarning("&Abbrechen", "&Wiederholen", "&Ignorieren");
+    for (auto [letter, expected] :
+         {std::pair{L'w', MessageButton::Retry}, std::pair{L'A', MessageButton::Abort}}) {
+        auto [shown, answer] = ShowAndPress(request, L"Warnung \U0001F6E9", letter, true);
+        ASSERT_TRUE(shown.has_value()) << "no dialog appeared";
+        EXPECT_EQ(answer, expected) << static_cast<char>(letter);
+    }
 }
 
 } // namespace

@@ -80,6 +80,38 @@ TEST_F(XplanePluginTest, ScriptsReadAndWriteThroughThePlugIn) {
     RecordProperty("xplane_round_trip_us", static_cast<int>(median));
 }
 
+// The plug-in numbers its handles anew at every start: handles Keymesh kept from an earlier start must
+// neither reach another dataref nor go silent.
+TEST_F(XplanePluginTest, AfterThePlugInRestartsScriptsStillReachTheirDatarefs) {
+    auto host = StartHost();
+    ASSERT_TRUE(Listening());
+    EXPECT_EQ(Xpl().GetVariable("sim/int"), TXplValue::Integer(42));
+    EXPECT_EQ(Xpl().GetVariable("sim/float"), TXplValue::Single(1.5f));
+
+    // X-Plane reloads its plug-ins; the new start resolves another dataref first.
+    std::ofstream(std::filesystem::path(dump + L".reload")).put('\n');
+    ASSERT_TRUE(
+        WaitFor([&] { return GetFileAttributesW((dump + L".reload").c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_EQ(Xpl().GetVariable("sim/double"), TXplValue::Double(47.25));
+    EXPECT_EQ(Xpl().GetVariable("sim/int"), TXplValue::Integer(42));
+    EXPECT_EQ(Xpl().GetVariable("sim/float"), TXplValue::Single(1.5f));
+    EXPECT_TRUE(g.Logged("Xplane refused the address of variable sim/int (the plug-in was restarted); "
+                         "looking it up again."));
+
+    // X-Plane ends and starts again; a write by an old handle does not wait, and reaches its dataref.
+    std::ofstream(std::filesystem::path(dump + L".stop")).put('\n');
+    ASSERT_TRUE(host->Exited(10000));
+    DeleteFileW((dump + L".stop").c_str());
+    DeleteFileW(dump.c_str());
+    host = StartHost();
+    Xpl().SetVariable("sim/int", TXplValue::Integer(-7));
+    ASSERT_TRUE(Listening()); // the new start answered: it refused the handle
+    EXPECT_EQ(Xpl().GetVariable("sim/double"), TXplValue::Double(47.25));
+    EXPECT_TRUE(WaitFor([&] { return Dumped().find("sim/int int rw -7\n") != std::string::npos; }))
+        << Dumped();
+    EXPECT_EQ(Xpl().GetVariable("sim/int"), TXplValue::Integer(-7));
+}
+
 TEST_F(XplanePluginTest, AnUnknownDatarefReadsAsZero) {
     auto host = StartHost();
     ASSERT_TRUE(Listening());

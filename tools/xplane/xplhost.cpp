@@ -1,7 +1,9 @@
 // Plays X-Plane for the tests: loads the XPLM_64.dll stand-in and fills its dataref table from a file,
 // loads a plug-in and calls it as X-Plane does (start, enable, the flight loop every few milliseconds,
 // disable, stop). After every flight loop the table is written to DUMP and the plug-in's log output to
-// DUMP.log when they changed, so a test sees what the plug-in wrote.
+// DUMP.log when they changed, so a test sees what the plug-in wrote. When DUMP.reload appears, the
+// plug-in is stopped, unloaded, loaded and started again, as X-Plane does when it reloads its plug-ins,
+// and the file is deleted once the new start runs.
 //
 //   xplhost PLUGIN TABLE DUMP [/noloop] [/badanswer TAG] [/period MS] [/seconds N]
 //     /noloop         never run the flight loop: the plug-in is loaded but does not answer
@@ -73,6 +75,27 @@ void BadAnswer(km::xpl::TXplExchange& block, std::uint16_t tag) {
     answered.store(1, std::memory_order_release);
 }
 
+// Loads the plug-in and starts and enables it as X-Plane does; null (after saying why) when it fails.
+HMODULE StartPlugin(const char* path) {
+    HMODULE plugin = LoadLibraryA(path);
+    auto start = Function<StartFn>(plugin, "XPluginStart");
+    auto enable = Function<EnableFn>(plugin, "XPluginEnable");
+    char name[256] = {}, signature[256] = {}, description[256] = {};
+    if (!plugin || !start || !enable || !start(name, signature, description) || !enable()) {
+        std::fprintf(stderr, "xplhost: plug-in %s did not start\n", path);
+        return nullptr;
+    }
+    std::printf("xplhost: started %s (%s)\n", name, signature);
+    std::fflush(stdout);
+    return plugin;
+}
+
+void StopPlugin(HMODULE plugin) {
+    Function<VoidFn>(plugin, "XPluginDisable")();
+    Function<VoidFn>(plugin, "XPluginStop")();
+    FreeLibrary(plugin);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,17 +147,11 @@ int main(int argc, char** argv) {
             return 1;
         block = reinterpret_cast<km::xpl::TXplExchange*>(view + 4);
     } else {
-        plugin = LoadLibraryA(argv[1]);
-        auto start = Function<StartFn>(plugin, "XPluginStart");
-        auto enable = Function<EnableFn>(plugin, "XPluginEnable");
-        char name[256] = {}, signature[256] = {}, description[256] = {};
-        if (!plugin || !start || !enable || !start(name, signature, description) || !enable()) {
+        plugin = StartPlugin(argv[1]);
+        if (!plugin) {
             WriteAll(dump + ".log", Text(debugText)); // X-Plane's log keeps what the plug-in said
-            std::fprintf(stderr, "xplhost: plug-in %s did not start\n", argv[1]);
             return 1;
         }
-        std::printf("xplhost: started %s (%s)\n", name, signature);
-        std::fflush(stdout);
     }
 
     std::string lastDump, lastLog;
@@ -142,6 +159,14 @@ int main(int argc, char** argv) {
     bool first = true;
     while (static_cast<LONG>(end - GetTickCount()) > 0 &&
            GetFileAttributesA((dump + ".stop").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const std::string reload = dump + ".reload";
+        if (plugin && GetFileAttributesA(reload.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            StopPlugin(plugin);
+            plugin = StartPlugin(argv[1]);
+            if (!plugin)
+                return 1;
+            DeleteFileA(reload.c_str());
+        }
         if (block)
             BadAnswer(*block, static_cast<std::uint16_t>(badTag));
         else if (loop)
@@ -155,11 +180,8 @@ int main(int argc, char** argv) {
         first = false;
         Sleep(period);
     }
-    if (plugin) {
-        Function<VoidFn>(plugin, "XPluginDisable")();
-        Function<VoidFn>(plugin, "XPluginStop")();
-        FreeLibrary(plugin);
-    }
+    if (plugin)
+        StopPlugin(plugin);
     WriteAll(dump, Text(dumpTable));
     return 0;
 }

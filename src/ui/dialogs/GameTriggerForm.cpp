@@ -24,13 +24,13 @@ TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_
     label.SetBounds(12, 17, 90, 16);
     auto& devices = view_.Add<ui::TComboBox>("GameComboBox");
     devices.SetStyle(ui::TComboStyle::DropDownList);
-    devices.SetBounds(104, 14, 200, 21);
+    devices.SetBounds(104, 14, 230, 21);
 
     auto& group = view_.Add<ui::TGroupBox>("GroupBox1");
     group.SetCaption(" Device buttons ");
     // The scroll box fills the group inside its frame and caption.
     const int groupHeight = RowsHeight + group.Padding().Top + group.Padding().Bottom;
-    group.SetBounds(12, GroupTop, 292, groupHeight);
+    group.SetBounds(12, GroupTop, 322, groupHeight);
     const int buttonsTop = GroupTop + groupHeight + 10;
     auto& rows = group.Add<ui::TPanel>("ScrollBox1");
     rows.SetAlign(ui::TAlign::Client);
@@ -38,16 +38,16 @@ TGameTriggerForm::TGameTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_
 
     auto& ok = view_.Add<ui::TButton>("OKBtn");
     ok.SetCaption("OK");
-    ok.SetBounds(138, buttonsTop, 80, 25);
+    ok.SetBounds(168, buttonsTop, 80, 25);
     ok.SetDefault(true);
     ok.SetModalResult(ui::mrOk);
     auto& cancel = view_.Add<ui::TButton>("CancelBtn");
     cancel.SetCaption("Cancel");
-    cancel.SetBounds(224, buttonsTop, 80, 25);
+    cancel.SetBounds(254, buttonsTop, 80, 25);
     cancel.SetCancel(true);
     cancel.SetModalResult(ui::mrCancel);
     // Room below the buttons for the window's frame and caption.
-    view_.SetBounds(0, 0, 330, buttonsTop + 25 + 49);
+    view_.SetBounds(0, 0, 360, buttonsTop + 25 + 49);
 
     view_.OnCloseQuery = [this] { return FormCloseQuery(); };
     view_.OnClose = [this] { FormClose(); };
@@ -69,13 +69,14 @@ void TGameTriggerForm::LoadMacro(const TKeyboardMacro& macro, const std::string&
         auto& label = rows.Add<ui::TLabel>("LabelButton" + number);
         label.SetCaption("Button " + std::to_string(n + 1));
         label.SetBounds(10, top + 2, 75, 16);
+        // The direction columns hold the longest translation of "down" and "up".
         auto& down = rows.Add<ui::TRadioButton>("Button" + number + "Down");
         down.SetCaption(DownText);
-        down.SetBounds(90, top, 65, 20);
+        down.SetBounds(90, top, 88, 20);
         down.Tag = n;
         auto& up = rows.Add<ui::TRadioButton>("Button" + number + "Up");
         up.SetCaption(UpText);
-        up.SetBounds(160, top, 65, 20);
+        up.SetBounds(182, top, 88, 20);
         up.Tag = n;
         if (n == macro.ButtonIndex)
             (macro.Direction == 1 ? up : down).SetChecked(true);

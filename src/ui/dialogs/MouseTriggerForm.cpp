@@ -30,7 +30,8 @@ constexpr std::array<MouseChoice, 8> Choices = {{
     {"RBRightUp", MouseRight, 1},
 }};
 
-// One row of the event group: its label, then the "Down" and "Up" choices side by side.
+// One row of the event group: its label, then the "Down" and "Up" choices side by side, each column as
+// wide as the longest translation of its word.
 void Row(ui::TGroupBox& group, int top, const char* label, const char* caption, const char* down,
          const char* up) {
     auto& text = group.Add<ui::TLabel>(label);
@@ -38,10 +39,10 @@ void Row(ui::TGroupBox& group, int top, const char* label, const char* caption, 
     text.SetBounds(12, top + 2, 110, 16);
     auto& downButton = group.Add<ui::TRadioButton>(down);
     downButton.SetCaption("Down");
-    downButton.SetBounds(130, top, 70, 20);
+    downButton.SetBounds(126, top, 92, 20);
     auto& upButton = group.Add<ui::TRadioButton>(up);
     upButton.SetCaption("Up");
-    upButton.SetBounds(210, top, 70, 20);
+    upButton.SetBounds(222, top, 92, 20);
 }
 
 } // namespace
@@ -49,18 +50,18 @@ void Row(ui::TGroupBox& group, int top, const char* label, const char* caption, 
 TMouseTriggerForm::TMouseTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), view_(FormName, "TMouseForm") {
     view_.SetCaption("Mouse trigger");
     view_.SetDialog(true);
-    view_.SetBounds(0, 0, 330, 228);
+    view_.SetBounds(0, 0, 360, 228);
 
     auto& label = view_.Add<ui::TLabel>("Label1");
     label.SetCaption("Mouse:");
     label.SetBounds(12, 17, 90, 16);
     auto& mice = view_.Add<ui::TComboBox>("MouseComboBox");
     mice.SetStyle(ui::TComboStyle::DropDownList);
-    mice.SetBounds(104, 14, 200, 21);
+    mice.SetBounds(104, 14, 230, 21);
 
     auto& group = view_.Add<ui::TGroupBox>("GroupBox1");
     group.SetCaption(" Mouse event ");
-    group.SetBounds(12, 46, 292, 134);
+    group.SetBounds(12, 46, 322, 134);
     // Down before up in every row, the wheel's too: the same column means the same direction.
     Row(group, 22, "Label2", "Wheel", "RBWheelDown", "RBWheelUp");
     Row(group, 48, "Label3", "Left button", "RBLeftDown", "RBLeftUp");
@@ -70,12 +71,12 @@ TMouseTriggerForm::TMouseTriggerForm(IDialogs& dialogs) : dialogs_(dialogs), vie
 
     auto& ok = view_.Add<ui::TButton>("OKBtn");
     ok.SetCaption("OK");
-    ok.SetBounds(138, 190, 80, 25);
+    ok.SetBounds(168, 190, 80, 25);
     ok.SetDefault(true);
     ok.SetModalResult(ui::mrOk);
     auto& cancel = view_.Add<ui::TButton>("CancelBtn");
     cancel.SetCaption("Cancel");
-    cancel.SetBounds(224, 190, 80, 25);
+    cancel.SetBounds(254, 190, 80, 25);
     cancel.SetCancel(true);
     cancel.SetModalResult(ui::mrCancel);
 

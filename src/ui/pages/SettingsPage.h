@@ -4,11 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/AutoStart.h"
 #include "ui/toolkit/Form.h"
 
 namespace km {
 
 class TKyxBuffer;
+class TTexts;
 class TXPLcontrol;
 
 // The places the settings live in: the main window's own fields and the services.
@@ -18,11 +20,14 @@ struct TSettingsTargets {
     bool& BufferNotification;
     TKyxBuffer& Buffer;
     TXPLcontrol& XPL;
+    // "Start with Windows" is no setting of the file: it is the system's entry itself, read and written
+    // through this port.
+    IAutoStart& AutoStart;
 };
 
 class TSettingsPage {
 public:
-    TSettingsPage(ui::TForm& view, TSettingsTargets targets);
+    TSettingsPage(ui::TForm& view, TSettingsTargets targets, const TTexts& texts);
 
     // After "Minimize to tray" changed (the tray icon follows).
     std::function<void()> OnMinimizeToTrayChanged;
@@ -36,7 +41,10 @@ public:
 private:
     ui::TForm& view_;
     TSettingsTargets targets_;
+    const TTexts& texts_;
     bool filling_ = false;
+
+    void StartWithWindowsClicked(bool on);
 };
 
 } // namespace km

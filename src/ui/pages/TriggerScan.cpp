@@ -1,5 +1,6 @@
 #include "ui/pages/TriggerScan.h"
 
+#include "base/StringUtils.h"
 #include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "input/TriggerIndex.h"
@@ -47,8 +48,8 @@ void TTriggerScan::Bind() {
 }
 
 std::string TTriggerScan::AlreadyUsedText(const TTexts& texts, const std::string& name) {
-    return FormatText(texts["AlreadyUsedS"], name) + "\r\n\r\n" + FormatText(texts["AUIgnoreS"], name) +
-           "\r\n" + texts["AURetry"] + "\r\n" + texts["AUAbort"];
+    return FormatLenient(texts["AlreadyUsedS"], {name}) + "\r\n\r\n" +
+           FormatLenient(texts["AUIgnoreS"], {name}) + "\r\n" + texts["AURetry"] + "\r\n" + texts["AUAbort"];
 }
 
 void TTriggerScan::SetButtonClick() {
@@ -60,7 +61,10 @@ void TTriggerScan::FindActionExecute() {
 }
 
 void TTriggerScan::StartScan(int mode) {
-    input_.SetScanMode(mode);
+    KeyboardState down{};
+    if (!ports_.Keyboard.GetKeyboardState(down))
+        down.fill(0);
+    input_.StartScan(mode, down);
     auto& splash = view_.Get<ui::TPanel>("SplashPanel");
     splash.SetVisible(true);
     // The key that ends the scan also reaches Keymesh's own window: on the panel it presses nothing

@@ -87,6 +87,9 @@ public:
     int ClientHeight() const { return BoundsRect().Height; }
     // Lays out every control for a client area of this size.
     void Realign(int clientWidth, int clientHeight);
+    // The smallest client area the user can size the window to (logical pixels): what the pages need.
+    TRect MinimumClientSize() const { return minimumClient_; }
+    void SetMinimumClientSize(int width, int height) { minimumClient_ = {0, 0, width, height}; }
     using TControl::Realign;
 
     // The user minimized the window. Runs after the window has been minimized.
@@ -119,6 +122,7 @@ private:
     void Unregister(const TComponent& component);
 
     std::string className_;
+    TRect minimumClient_{0, 0, 0, 0};
     std::map<std::string, TComponent*, std::less<>> byName_;
     IFormPeer* peer_ = nullptr;
     ITimers* timers_ = nullptr;

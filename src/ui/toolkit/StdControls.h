@@ -164,8 +164,8 @@ private:
     int caretColumn_ = 0;
 };
 
-// A small status picture.
-enum class TPicture { None, Ok, Error };
+// A small status picture, or the program's own icon.
+enum class TPicture { None, Ok, Error, ApplicationIcon };
 
 class TImage : public TControl {
 public:

@@ -3,20 +3,9 @@
 #include <algorithm>
 
 #include "base/Errors.h"
+#include "base/StringUtils.h"
 
 namespace km::ui {
-
-namespace {
-
-// ASCII case-insensitive ordering; the texts sorted here are event and language names.
-bool LessNoCase(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) < lower(y);
-    });
-}
-
-} // namespace
 
 void TStrings::Check(int index) const {
     if (index < 0 || index >= Count())
@@ -36,9 +25,8 @@ void* TStrings::Objects(int index) const {
 int TStrings::Add(const std::string& text, void* object) {
     auto at = items_.end();
     if (sorted_)
-        at = std::upper_bound(items_.begin(), items_.end(), text, [](const std::string& t, const Item& item) {
-            return LessNoCase(t, item.Text);
-        });
+        at = std::upper_bound(items_.begin(), items_.end(), text,
+                              [](const std::string& t, const Item& item) { return LessText(t, item.Text); });
     const int index = static_cast<int>(at - items_.begin());
     items_.insert(at, Item{text, object});
     changed_(Prop::ItemInserted, index);
@@ -119,7 +107,7 @@ void TStrings::SetText(std::string_view text) {
     }
     if (sorted_)
         std::stable_sort(lines.begin(), lines.end(),
-                         [](const Item& a, const Item& b) { return LessNoCase(a.Text, b.Text); });
+                         [](const Item& a, const Item& b) { return LessText(a.Text, b.Text); });
     items_ = std::move(lines);
     changed_(Prop::Items, -1);
 }
@@ -130,7 +118,7 @@ void TStrings::SetSorted(bool sorted) {
     sorted_ = sorted;
     if (sorted_) {
         std::stable_sort(items_.begin(), items_.end(),
-                         [](const Item& a, const Item& b) { return LessNoCase(a.Text, b.Text); });
+                         [](const Item& a, const Item& b) { return LessText(a.Text, b.Text); });
         changed_(Prop::Items, -1);
     }
 }

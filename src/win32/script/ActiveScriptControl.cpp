@@ -30,7 +30,9 @@ void FreeInfo(EXCEPINFO& info) {
 
 // The description of a failure. Wine's VBScript leaves it empty: the number then names the standard
 // text, and a failure to compile without a known number is a syntax error.
-std::string Describe(EXCEPINFO& info, HRESULT hr, bool compiling) {
+// `windowRefused`: the call asked for a window the UI setting refused; the engines report that only as
+// a bare failure code, so a bare failure then names the setting instead.
+std::string Describe(EXCEPINFO& info, HRESULT hr, bool compiling, bool windowRefused) {
     if (info.pfnDeferredFillIn)
         info.pfnDeferredFillIn(&info);
     std::string text = BstrText(info.bstrDescription);
@@ -50,6 +52,9 @@ std::string Describe(EXCEPINFO& info, HRESULT hr, bool compiling) {
             code = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number);
     if (HRESULT_FACILITY(code) == FACILITY_CONTROL)
         text = VbScriptErrorText(HRESULT_CODE(code));
+    if (text.empty() && windowRefused)
+        text = "The script tried to show a window (a message box or input box). Scripts may do so when "
+               "\"Allow script GUI\" is on in the Settings.";
     if (text.empty())
         text = compiling ? "Syntax error" : "Script error " + Hex(code);
     return text;
@@ -182,7 +187,7 @@ void ActiveScriptControl::ScriptFailed(IActiveScriptError* error) {
         line = 0, column = 0;
     error_.Line = static_cast<int>(line) + 1;
     error_.Column = static_cast<int>(column);
-    error_.Description = Describe(info, SUCCEEDED(hr) ? E_FAIL : hr, compiling_);
+    error_.Description = Describe(info, SUCCEEDED(hr) ? E_FAIL : hr, compiling_, windowRefused_);
     FreeInfo(info);
     reported_ = true;
 }
@@ -190,7 +195,7 @@ void ActiveScriptControl::ScriptFailed(IActiveScriptError* error) {
 void ActiveScriptControl::Fail(HRESULT hr, EXCEPINFO& info) {
     if (!reported_) {
         error_ = {};
-        error_.Description = Describe(info, hr, compiling_);
+        error_.Description = Describe(info, hr, compiling_, windowRefused_);
     }
     FreeInfo(info);
     throw km::Error(error_.Description);
@@ -200,6 +205,7 @@ void ActiveScriptControl::AddCode(const std::string& code) {
     Start();
     error_ = {};
     reported_ = false;
+    windowRefused_ = false;
     compiling_ = true;
     EXCEPINFO info{};
     watch_.Enter(script_, timeout_);
@@ -218,6 +224,7 @@ void ActiveScriptControl::Run(const std::string& procedure, const std::vector<TS
     Start();
     error_ = {};
     reported_ = false;
+    windowRefused_ = false;
     IDispatch* global = nullptr;
     if (FAILED(script_->GetScriptDispatch(nullptr, &global)) || !global)
         throw km::Error("The script engine offers no procedures.");

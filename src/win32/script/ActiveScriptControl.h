@@ -5,27 +5,41 @@
 
 #include <activscp.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ScriptHost.h"
+#include "win32/script/KeymeshIntf.h"
 #include "win32/script/ScriptWatch.h"
 
 namespace km::win32 {
 
 class ScriptSite;
 
-// An object published to scripts: its IDispatch, referenced while this lives.
+// An object published to scripts: its IDispatch, referenced while this lives. With a link, it is the
+// automation object over Keymesh's script API, and disconnecting clears the link that every such object
+// (scripts' and other programs') goes through.
 class ComScriptObject : public IScriptObject {
 public:
-    explicit ComScriptObject(IDispatch* object) : object_(object) {} // takes over the reference
-    ~ComScriptObject() override { object_->Release(); }
+    // Takes over the reference.
+    explicit ComScriptObject(IDispatch* object, std::shared_ptr<ApiLink> link = nullptr)
+        : object_(object), link_(std::move(link)) {}
+    ~ComScriptObject() override {
+        Disconnect();
+        object_->Release();
+    }
     ComScriptObject(const ComScriptObject&) = delete;
     ComScriptObject& operator=(const ComScriptObject&) = delete;
     IDispatch* Object() const { return object_; }
+    void Disconnect() override {
+        if (link_)
+            link_->Api = nullptr;
+    }
 
 private:
     IDispatch* object_;
+    std::shared_ptr<ApiLink> link_;
 };
 
 class ActiveScriptControl : public IScriptControl {
@@ -58,6 +72,8 @@ public:
     HWND DialogWindow() const { return allowUI_ ? window_ : nullptr; }
     bool UIAllowed() const { return allowUI_; }
     void ScriptFailed(IActiveScriptError* error);
+    // The script asked for a window or a dialog while the UI is not allowed.
+    void WindowRefused() { windowRefused_ = true; }
 
 private:
     void Start();
@@ -78,9 +94,10 @@ private:
     IActiveScript* script_ = nullptr;
     IActiveScriptParse* parse_ = nullptr;
     TScriptError error_;
-    bool reported_ = false;  // the engine reported an error during the current call
-    bool compiling_ = false; // the current call adds code
-    int busy_ = 0;           // calls into the engine under way (a script may let messages run)
+    bool reported_ = false;      // the engine reported an error during the current call
+    bool compiling_ = false;     // the current call adds code
+    bool windowRefused_ = false; // the current call asked for a window that the UI setting refused
+    int busy_ = 0;               // calls into the engine under way (a script may let messages run)
 };
 
 } // namespace km::win32

@@ -74,13 +74,19 @@ HRESULT ScriptSite::GetWindow(HWND* window) {
         return E_POINTER;
     *window = control_ ? control_->DialogWindow() : nullptr;
     // Without permission scripts get no parent window, so their dialogs fail.
-    return *window ? S_OK : E_ACCESSDENIED;
+    if (*window)
+        return S_OK;
+    if (control_)
+        control_->WindowRefused();
+    return E_ACCESSDENIED;
 }
 
 HRESULT ScriptSite::GetUIBehavior(SCRIPTUICITEM, SCRIPTUICHANDLING* handling) {
     if (!handling)
         return E_POINTER;
     *handling = control_ && control_->UIAllowed() ? SCRIPTUICHANDLING_ALLOW : SCRIPTUICHANDLING_NOUIERROR;
+    if (*handling != SCRIPTUICHANDLING_ALLOW && control_)
+        control_->WindowRefused();
     return S_OK;
 }
 

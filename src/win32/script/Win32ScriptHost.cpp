@@ -12,7 +12,7 @@ std::unique_ptr<IScriptControl> Win32ScriptHost::CreateControl() {
 std::unique_ptr<IScriptObject> Win32ScriptHost::CreateApiObject(IKeymeshApi& api) {
     link_->Api = &api;
     link_->Watch = &watch_;
-    return std::make_unique<ComScriptObject>(new KeymeshIntf(link_));
+    return std::make_unique<ComScriptObject>(new KeymeshIntf(link_), link_);
 }
 
 void Win32ScriptSystem::Sleep(std::uint32_t ms) {

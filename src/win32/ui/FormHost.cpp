@@ -61,9 +61,12 @@ void ForEachToolBar(TControl& parent, const std::function<void(TToolBar&)>& visi
 
 } // namespace
 
-HICON detail::ApplicationIcon() {
-    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    return icon != nullptr ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+HICON detail::ApplicationIcon(int size) {
+    // Shared: the system keeps the image, which is never destroyed.
+    HANDLE icon =
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_SHARED);
+    return icon != nullptr ? static_cast<HICON>(icon)
+                           : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 FormHost::FormHost(TForm& form, HWND owner) : form_(form), owner_(owner) {
@@ -179,6 +182,13 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
     case kMnemonicMessage:
         result = ClickMnemonic(static_cast<wchar_t>(wparam)) ? TRUE : FALSE;
         return true;
+    case kApplicationTitleMessage:
+        if (applicationTitleShown_ && IsIconic(hwnd_))
+            SetWindowTextW(hwnd_, Widen(ApplicationTitle()).c_str());
+        return true;
+    case kNavigateMessage:
+        result = Navigate(static_cast<UINT>(wparam), reinterpret_cast<HWND>(lparam)) ? TRUE : FALSE;
+        return true;
     case WM_DESTROY:
         timers_.StopAll();
         if (tray_ != nullptr && trayAdded_) {
@@ -228,7 +238,11 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
         if (form_.Dialog())
             return false;
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-        info->ptMinTrackSize = {Scale(480), Scale(360)};
+        const TRect minimum = form_.MinimumClientSize();
+        RECT frame{0, 0, Scale(std::max(minimum.Width, 200)), Scale(std::max(minimum.Height, 150))};
+        AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
+        info->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
         return true;
     }
     case TrayCallbackMessage:
@@ -451,6 +465,13 @@ bool FormHost::HandleNotify(NMHDR& header, LRESULT& result) {
         auto* view = static_cast<TListView*>(control);
         if (header.code == LVN_BEGINLABELEDITW) {
             result = view->ReadOnly() ? TRUE : FALSE;
+            return true;
+        }
+        if (header.code == LVN_KEYDOWN) {
+            // F2 renames the selected row, as in the system's own lists.
+            const int selected = ListView_GetNextItem(header.hwndFrom, -1, LVNI_SELECTED);
+            if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey == VK_F2 && selected >= 0 && !view->ReadOnly())
+                ListView_EditLabel(header.hwndFrom, selected);
             return true;
         }
         if (header.code == LVN_ENDLABELEDITW) {

@@ -91,6 +91,12 @@ private:
     bool ClickMnemonic(wchar_t key);
     static bool IsContainerKind(const km::ui::TControl& control);
 
+    // Keyboard between controls and pages (HostKeys.cpp); true when the key was taken.
+    bool Navigate(UINT key, HWND focus);
+    void FocusControl(km::ui::TControl& control);
+    // The component whose native window is `hwnd` or contains it (a combo box's edit).
+    km::ui::TControl* OwnerControl(HWND hwnd) const;
+
     // Painting and layout (HostPaint.cpp).
     void Layout();
     void PlaceChildren(km::ui::TControl& parent);

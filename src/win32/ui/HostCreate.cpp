@@ -94,7 +94,8 @@ void FormHost::CreateFormWindow() {
         windowClass.lpszClassName = className.c_str();
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.hIcon = ApplicationIcon();
+        windowClass.hIcon = ApplicationIcon(GetSystemMetrics(SM_CXICON));
+        windowClass.hIconSm = ApplicationIcon(GetSystemMetrics(SM_CXSMICON));
         RegisterClassExW(&windowClass);
     }
 

@@ -456,6 +456,9 @@ void FormHost::MirrorPages(TPageControl& pages) {
                      reinterpret_cast<LPARAM>(&item));
     }
     TabCtrl_SetCurSel(tabs, pages.ActivePageIndex());
+    // A tab renamed to a shorter text leaves the old text's end on screen until the row is drawn anew.
+    if (sameCount)
+        InvalidateRect(tabs, nullptr, TRUE);
     for (int i = 0; i < pages.PageCount(); ++i) {
         TTabSheet& sheet = pages.Page(i);
         if (auto native = natives_.find(&sheet); native != natives_.end())
@@ -514,7 +517,7 @@ void FormHost::MirrorTrayIcon(TTrayIcon& tray, bool balloon) {
     }
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = TrayCallbackMessage;
-    data.hIcon = ApplicationIcon();
+    data.hIcon = ApplicationIcon(GetSystemMetricsForDpi(SM_CXSMICON, dpi_));
     lstrcpynW(data.szTip, Widen(tray.Hint()).c_str(), ARRAYSIZE(data.szTip));
     if (balloon) {
         data.uFlags |= NIF_INFO;

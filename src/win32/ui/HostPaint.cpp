@@ -257,8 +257,12 @@ bool FormHost::DrawItem(DRAWITEMSTRUCT& item) {
     const TPicture picture = static_cast<TImage&>(*control).Picture();
     if (picture == TPicture::None)
         return true;
-    // A green disc with a tick, or a red disc with a cross.
     const int size = std::min(area.right - area.left, area.bottom - area.top);
+    if (picture == TPicture::ApplicationIcon) {
+        DrawIconEx(dc, area.left, area.top, ApplicationIcon(size), size, size, 0, nullptr, DI_NORMAL);
+        return true;
+    }
+    // A green disc with a tick, or a red disc with a cross.
     const int x = area.left;
     const int y = area.top;
     HBRUSH fill = CreateSolidBrush(picture == TPicture::Ok ? RGB(0, 150, 0) : RGB(210, 0, 0));

@@ -31,6 +31,10 @@ bool IsNavigationMessage(MSG& msg) {
         // Tool buttons are no windows, so the dialog keys never find their mnemonics.
         if (msg.message == WM_SYSCHAR && SendMessageW(dialog, detail::kMnemonicMessage, msg.wParam, 0) != 0)
             return true;
+        // The form's own order of controls and pages, which the dialog keys do not know.
+        if (msg.message == WM_KEYDOWN && SendMessageW(dialog, detail::kNavigateMessage, msg.wParam,
+                                                      reinterpret_cast<LPARAM>(msg.hwnd)) != 0)
+            return true;
         if (IsDialogMessageW(dialog, &msg))
             return true;
     }
@@ -105,6 +109,8 @@ bool RunModalLoop(const std::function<bool()>& done) {
 
 void SetApplicationTitle(const std::string& title) {
     applicationTitle = title;
+    for (HWND window : dialogWindows)
+        SendMessageW(window, detail::kApplicationTitleMessage, 0, 0);
 }
 
 const std::string& ApplicationTitle() {

@@ -5,26 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "win32/TextConversion.h"
+
 namespace km::win32::ui {
 
+// Short names for the conversions of win32/TextConversion, which the user-interface host calls often.
 inline std::wstring Widen(std::string_view text) {
-    if (text.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
+    return Utf8ToWide(text);
 }
-
 inline std::string Narrow(std::wstring_view text) {
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                        nullptr);
-    return narrow;
+    return WideToUtf8(text);
 }
 
 // The text of a window (control), as UTF-8.
