@@ -189,8 +189,13 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
             triggers = &none;
         const int slot = triggers->SlotOf(e.Device);
         const LayerId active = Layers.Active(slot);
-        const std::uint32_t pressKey = TTriggerIndex::PressKey(e);
-        const bool press = TTriggerIndex::IsPress(e);
+        const TTriggerIndex::TriggerKey trigger = TTriggerIndex::TriggerOf(e);
+        const std::uint32_t pressKey = TTriggerIndex::PressKey(trigger);
+        const bool press = TTriggerIndex::IsPress(trigger);
+        if (triggers->Generation != foregroundIdOf_) {
+            foregroundId_ = triggers->Programs.Find(foreground_);
+            foregroundIdOf_ = triggers->Generation;
+        }
         LayerId held = BaseLayer;
         // The release of a withheld press is withheld too; the release of a layer key held down only
         // ends its layer.
@@ -207,7 +212,8 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
                     Log("Layer key released, layer ended.");
             }
         }
-        const auto match = endsHold ? TTriggerIndex::Match{} : triggers->Macros.Find(e, active, &foreground_);
+        const auto match = endsHold ? TTriggerIndex::Match{}
+                                    : triggers->Macros.Find(e.Device, trigger, active, foregroundId_);
         if (match.Position >= 0) {
             answer = hook::AnswerWithhold;
             if (match.Command != LayerCommandCode::None)
@@ -221,7 +227,7 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
                 Log("Macro exception The fire message could not be posted.");
             }
         }
-        if (triggers->Probes.Find(e, active, &foreground_).Position >= 0) {
+        if (triggers->Probes.Find(e.Device, trigger, active, foregroundId_).Position >= 0) {
             answer = hook::AnswerWithhold;
             if (Logging())
                 Log("Found in ignore list, no fire, just stop message.");
@@ -311,13 +317,13 @@ void TInputDispatcher::BuildIgnoreList() {
         probe->Programs = p->Programs;
         IgnoreList.push_back(std::move(probe));
     }
-    probeIndex_.Build(IgnoreList, Layers.Names);
+    probeIndex_.Build(IgnoreList, Layers.Names, programNames_);
     MacrosChanged();
 }
 
 void TInputDispatcher::MacrosChanged() {
     TQuestionSnapshot snapshot;
-    snapshot.Macros.Build(macros_.Items, Layers.Names);
+    snapshot.Macros.Build(macros_.Items, Layers.Names, programNames_);
     snapshot.MacroNames.reserve(macros_.Items.size());
     for (const auto& m : macros_.Items)
         snapshot.MacroNames.push_back(m->Name);
@@ -332,6 +338,8 @@ void TInputDispatcher::MacrosChanged() {
         snapshot.ListedSlots.push_back(slot);
     }
     snapshot.Asked = AskedInputsOf(macros_.Items);
+    snapshot.Programs = programNames_;
+    snapshot.Generation = ++generation_;
     snapshots_.Publish(std::move(snapshot));
     // After the snapshot: a key that becomes a trigger is asked about once its macro can answer.
     RequestAskedInputs();

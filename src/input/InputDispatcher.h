@@ -55,6 +55,8 @@ struct TQuestionSnapshot {
     std::vector<DeviceHandle> ListedDevices; // raw handles of the device list's rows, sorted
     std::vector<int> ListedSlots;            // the layer slot of each of ListedDevices
     hook::AskedInputs Asked;                 // what the hooks ask about while no scan runs
+    TProgramNames Programs;                  // the numbers of the programs in both indexes' lists
+    std::uint64_t Generation = 0;            // this snapshot's number; 0 for none
 
     // The layer slot of the device with this raw handle; -1 for a device not listed.
     int SlotOf(DeviceHandle device) const;
@@ -206,9 +208,15 @@ private:
     TLatestEventSlot latest_;
     std::atomic<bool> shownPosted_{false};
     TLatestEventSlot scanned_;
-    // Question path: the presses it withheld, and the program in front.
+    // Question path: the presses it withheld, and the program in front, with its number in the
+    // snapshot of generation foregroundIdOf_ (resolved again for a newer snapshot or another program).
     TPressedKeys pressed_;
     TProgramKey foreground_;
+    ProgramId foregroundId_ = NoProgram;
+    std::uint64_t foregroundIdOf_ = 0;
+    // Main thread: the program names' numbers behind every snapshot, and the snapshots' count.
+    TProgramNames programNames_;
+    std::uint64_t generation_ = 0;
     // Question path to main thread: the program in front, for the test area and game buttons.
     TSnapshotHandover<std::string> foregroundForMain_;
     std::string foregroundSeen_; // main thread: the newest one taken

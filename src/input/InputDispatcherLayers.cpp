@@ -51,6 +51,8 @@ void TInputDispatcher::ForegroundProgramChanged(std::string_view program) {
     if (key == foreground_)
         return;
     foreground_ = key;
+    foregroundId_ = NoProgram;
+    foregroundIdOf_ = 0; // resolved by the next question against its snapshot
     // Not per input: only when the window in front changes to another program.
     foregroundForMain_.Publish(std::string(name));
     if (Logging())
