@@ -191,8 +191,9 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     Edit(editor, "EditKeyboardName", kField + 82, 52, 150).SetEnabled(false);
     Stretch(Edit(editor, "EditScanCode", kField + 238, 52, 0), 10).SetEnabled(false);
     Label(editor, "LayerLabel", "Layer:", 10, 80 + kLabelDrop, kLabelWidth);
-    Place<TComboBox>(editor, "LayerCB", kField, 80, 120, kEditHeight);
-    Label(editor, "ProgramsLabel", "Only in programs:", kField + 130, 80 + kLabelDrop, 110);
+    Place<TComboBox>(editor, "LayerCB", kField, 80, 104, kEditHeight);
+    // As wide as "Nur in Programmen:".
+    Label(editor, "ProgramsLabel", "Only in programs:", kField + 112, 80 + kLabelDrop, 128);
     Stretch(Edit(editor, "ProgramsEdit", kField + 242, 80, 0), 40);
     PinRight(Captioned<TButton>(editor, "ProgramsButton", "...", 0, 79, 26, 23), 10);
 
