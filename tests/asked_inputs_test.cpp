@@ -193,12 +193,17 @@ TEST(AskedInputs, TheSetHoldsEveryTriggerOfEveryDeviceMacroInBothDirections) {
     w.AddKeyMacro("Down", w.KbdB, 0x70, 0);
     w.AddMouseMacro("Middle", w.MouseA, MouseMiddle, 1);
     w.AddKeyMacro("Loose", w.KbdB, 'L', 0).Device = nullptr;
+    // Whatever layer is active and whatever program is in front: the set changes with the macros only,
+    // and the release of a held layer key must be asked about to be withheld.
+    w.AddKeyMacro("In a layer", w.KbdA, 'A', 0).Layer = "Fn";
+    w.AddKeyMacro("For one program", w.KbdB, 'B', 0).Programs = "other.exe";
+    w.AddKeyMacro("Layer key", w.KbdA, 0x71, 0).LayerCommand = "hold:Fn";
     const hook::AskedInputs asked = AskedInputsOf(w.macros.Items);
     std::ostringstream keys;
     for (unsigned vk = 0; vk < 256; ++vk)
         if (asked.Key(vk))
             keys << vk << ' ';
-    EXPECT_EQ(keys.str(), "85 112 ");
+    EXPECT_EQ(keys.str(), "65 66 85 112 113 ");
     EXPECT_EQ(asked.Mouse, hook::AskMiddleButton);
 }
 

@@ -293,9 +293,19 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
     quiet.TestArea = &area;
     AddKeyMacro("Lights", KbdB, 'A', 0);
     AddMouseMacro("Click", MouseA, MouseLeft, 0);
+    // A layer held by F1, in which A belongs to a macro of two programs: the layer and program checks.
+    TKeyboardMacro& shift = AddKeyMacro("Shift", KbdB, VkF1, 0);
+    shift.Action = ActionLAYER;
+    shift.LayerCommand = "hold:Fn";
+    TKeyboardMacro& fnA = AddKeyMacro("FnA", KbdB, 'A', 0);
+    fnA.Layer = "Fn";
+    fnA.Programs = "other.exe;app.exe";
     quiet.BuildIgnoreList();
+    quiet.ForegroundProgramChanged("C:\\Programs\\App.exe");
     const auto press = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyDown));
     const auto release = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyUp));
+    const auto layerPress = p.RawInput.Add(KeyData(KbdB, VkF1, msg::KeyDown));
+    const auto layerRelease = p.RawInput.Add(KeyData(KbdB, VkF1, msg::KeyUp));
     const auto click = p.RawInput.Add(MouseData(MouseA, 1));
     const auto movement = p.RawInput.Add(MouseData(MouseA, 0));
     area.Event.reserve(64);
@@ -318,9 +328,19 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         quiet.WmInputMessage(click, p.Clock.Tick);
         EXPECT_EQ(quiet.WmHookMessage(161, 0), -1);
         EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'B'), 0); // the catch-up pass, finding nothing
+        quiet.WmInputMessage(layerPress, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, VkF1), -1);
+        quiet.WmInputMessage(press, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'A'), -1);
+        quiet.WmInputMessage(release, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyUp, 'A'), -1);
+        quiet.WmInputMessage(layerRelease, p.Clock.Tick);
+        EXPECT_EQ(quiet.WmHookMessage(msg::KeyUp, VkF1), -1);
     }
     EXPECT_EQ(counter.Count(), 0u);
-    EXPECT_EQ(queue.Posts, 7); // six firings; the test area's one message waits, unhandled here
+    // Each round: four firings (the layer key's among them) and two layer changes, one each way; the test
+    // area's one message waits, unhandled here.
+    EXPECT_EQ(queue.Posts, 3 * 6 + 1);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(LocalizerTest, TextsTakeWhatTheFileHoldsAndKeepTheRest) {
                              "ckt");
     EXPECT_EQ(texts["SCNA"], ""); // present but empty: the text is empty
     EXPECT_EQ(texts["Up"], "up"); // a translator's slip, a line without "=", keeps the built-in text
-    EXPECT_EQ(texts.Entries().size(), 52u);
+    EXPECT_EQ(texts.Entries().size(), 53u);
     EXPECT_EQ(texts["NoSuchKey"], "");
 }
 
@@ -138,7 +138,7 @@ TEST_F(LocalizerTest, FormCaptionsFollowTheMapAndOnlyForKindsThatShowOne) {
 TEST(LanguageMaps, EveryMappedComponentOfTheMainWindowExistsAndShowsACaption) {
     TForm form("KeymeshForm", "TKeymeshForm");
     BuildMainForm(form);
-    ASSERT_EQ(MainWindowMap().size(), 62u);
+    ASSERT_EQ(MainWindowMap().size(), 66u);
     EXPECT_EQ(MouseDialogMap().size(), 16u);
     EXPECT_EQ(GameDialogMap().size(), 4u);
     for (const auto& entry : MainWindowMap()) {

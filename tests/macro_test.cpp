@@ -6,6 +6,7 @@
 #include "fakes/FakePlatform.h"
 #include "fakes/ScriptControlStandIn.h"
 #include "model/Macro.h"
+#include "model/MacroScope.h"
 #include "model/MacroActions.h"
 
 namespace km {
@@ -109,6 +110,52 @@ TEST(Matches, FieldsTheCandidateLeavesUnsetMatchAnyValue) {
     unlinked.Device = nullptr;
     TKeyboardMacro candidate = existing;
     EXPECT_FALSE(candidate.Matches(unlinked));
+}
+
+TEST(ParseLayerCommand, TheThreeWordsAndWhatEachNeeds) {
+    struct Case {
+        const char* Text;
+        std::optional<TLayerCommand> Parsed;
+    };
+    const Case cases[] = {
+        {"hold:Fn", TLayerCommand{LayerCommandKind::Hold, "Fn"}},
+        {" Toggle: Num Pad ", TLayerCommand{LayerCommandKind::Toggle, "Num Pad"}},
+        {"switch:Nav", TLayerCommand{LayerCommandKind::Switch, "Nav"}},
+        {"switch:", TLayerCommand{LayerCommandKind::Switch, ""}},
+        {"hold:", std::nullopt},
+        {"toggle: ", std::nullopt},
+        {"hold Fn", std::nullopt},
+        {"jump:Fn", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseLayerCommand(c.Text), c.Parsed) << c.Text;
+}
+
+TEST(ScopesOverlap, SameLayerAndAProgramInBothListsOrAnEmptyList) {
+    struct Case {
+        const char *LayerA, *ProgramsA, *LayerB, *ProgramsB;
+        bool Overlap;
+    };
+    const Case cases[] = {
+        {"", "", "", "", true},
+        {"", "fsx.exe", "", "", true},
+        {"", "fsx.exe;p3d.exe", "", " P3D.EXE ", true},
+        {"", "fsx.exe", "", "notepad.exe", false},
+        {"", ";;", "", "notepad.exe", true}, // no names: everywhere
+        {"Fn", "", "fn", "", true},
+        {"Fn", "", "", "", false},
+        {"Fn", "fsx.exe", "Nav", "fsx.exe", false},
+    };
+    for (const auto& c : cases) {
+        TKeyboardMacro a, b;
+        a.Layer = c.LayerA;
+        a.Programs = c.ProgramsA;
+        b.Layer = c.LayerB;
+        b.Programs = c.ProgramsB;
+        EXPECT_EQ(ScopesOverlap(a, b), c.Overlap)
+            << c.LayerA << "/" << c.ProgramsA << " vs " << c.LayerB << "/" << c.ProgramsB;
+    }
 }
 
 TEST(SplitCommand, ProgramAndTrimmedArguments) {

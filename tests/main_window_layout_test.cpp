@@ -316,8 +316,9 @@ TEST_F(MainForm, TabWalksEveryPageTopToBottomAndEntersARadioGroupAtItsChoice) {
     EXPECT_EQ(
         NamesInTabOrder(form),
         (std::vector<std::string>{"ActionToolBar", "PageControl1", "ActionToolBar1", "MacrosLB", "NameEdit",
-                                  "SetButton", "PageControl2", "SequenceEdit", "SimConnectRB", "SimconnectCB",
-                                  "SCTextChB", "SCParamsEdit", "CommandEdit", "FileOpenButton"}));
+                                  "SetButton", "LayerCB", "ProgramsEdit", "ProgramsButton", "PageControl2",
+                                  "SequenceEdit", "SimConnectRB", "SimconnectCB", "SCTextChB", "SCParamsEdit",
+                                  "CommandEdit", "FileOpenButton", "LayerCommandEdit"}));
 
     struct Case {
         const char* Page;
@@ -349,12 +350,14 @@ TEST_F(MainForm, ArrowsChooseWithinARadioGroupAndSkipDisabledChoices) {
     auto& sim = form.Get<TRadioButton>("SimConnectRB");
     auto& command = form.Get<TRadioButton>("SysCommandRB");
     auto& buffer = form.Get<TRadioButton>("SendToBufferRB");
+    auto& layer = form.Get<TRadioButton>("ChangeLayerRB");
     form.Realign(784, 541);
     EXPECT_EQ(NextRadioChoice(keyboard, true), &sim);
-    EXPECT_EQ(NextRadioChoice(keyboard, false), &buffer); // wraps
+    EXPECT_EQ(NextRadioChoice(keyboard, false), &layer); // wraps
     sim.SetEnabled(false);
     EXPECT_EQ(NextRadioChoice(keyboard, true), &command);
-    EXPECT_EQ(NextRadioChoice(buffer, true), &keyboard);
+    EXPECT_EQ(NextRadioChoice(buffer, true), &layer);
+    EXPECT_EQ(NextRadioChoice(layer, true), &keyboard);
     // From a choice outside the Tab order, Tab continues after the group's entry.
     keyboard.SetChecked(true);
     EXPECT_EQ(NextTabStop(form, &command, true), &form.Get<TControl>("SequenceEdit"));

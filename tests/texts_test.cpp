@@ -15,14 +15,14 @@ namespace {
 TEST(Texts, BuiltInTableInOrderAndLookup) {
     TTexts texts;
     texts.LoadDefaults();
-    ASSERT_EQ(texts.Entries().size(), 52u);
+    ASSERT_EQ(texts.Entries().size(), 53u);
     EXPECT_EQ(texts.Entries().front().first + "=" + texts.Entries().front().second, "NameCol=Name");
     EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second,
-              "StartWithWindowsFailed=Windows did not let Keymesh change whether it starts with Windows.");
+              "LayerCommandRefusedSS=Macro %s not loaded: unknown layer command \"%s\".");
     EXPECT_EQ(texts["SCNA"], "SimConnect not available");
     EXPECT_EQ(texts["NoSuchKey"], "");
     EXPECT_FALSE(texts.SetValue("NoSuchKey", "x"));
-    EXPECT_EQ(texts.Entries().size(), 52u);
+    EXPECT_EQ(texts.Entries().size(), 53u);
     EXPECT_EQ(FormatLenient(texts["LoadErrorS"], {"bad tag"}), "Error during configuration load (bad tag).");
 }
 

@@ -153,6 +153,49 @@ TEST_F(WindowScanTest, AKeyThatAnotherMacroUsesAsksAndEachAnswerDoesWhatItSays) 
     EXPECT_EQ(asked.size(), 3u);
 }
 
+// A trigger is used only within one layer and by program lists that can be in front together.
+TEST_F(WindowScanTest, TheSameKeyInAnotherLayerOrForOtherProgramsIsNoConflict) {
+    TKeyboardMacro& lights = New("Lights");
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    view.Get<ui::TEdit>("ProgramsEdit").UserSetText("fsx.exe");
+    TKeyboardMacro& edited = New("Edited");
+    view.Get<ui::TComboBox>("LayerCB").UserSetText("Fn");
+    EXPECT_EQ(edited.Layer, "Fn");
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(edited.KeyCode, 'L');
+    // The layer combo offers the layers in use.
+    ASSERT_EQ(view.Get<ui::TComboBox>("LayerCB").Items().Count(), 1);
+    EXPECT_EQ(view.Get<ui::TComboBox>("LayerCB").Items()[0], "Fn");
+
+    // Back in the base layer: lists without a common program are no conflict, overlapping ones are.
+    view.Get<ui::TComboBox>("LayerCB").UserSetText("");
+    view.Get<ui::TEdit>("ProgramsEdit").UserSetText("notepad.exe");
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    EXPECT_TRUE(asked.empty());
+    view.Get<ui::TEdit>("ProgramsEdit").UserSetText("notepad.exe;FSX.exe");
+    Scan();
+    Perform(Kbd1, msg::KeyDown, 'L');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("macro Lights"), std::string::npos);
+    EXPECT_EQ(lights.KeyCode, 'L');
+
+    // "..." adds a running program to the list.
+    Choose(lights);
+    p.Desktop.Programs = {"explorer.exe", "Prepar3D.exe"};
+    modal.User = [](ui::TForm& dialog) {
+        dialog.Get<ui::TListBox>("ProgramsLB").UserSelect(1);
+        dialog.Get<ui::TButton>("OKBtn").UserClick();
+    };
+    view.Get<ui::TButton>("ProgramsButton").UserClick();
+    EXPECT_EQ(lights.Programs, "fsx.exe;Prepar3D.exe");
+    view.Get<ui::TButton>("ProgramsButton").UserClick();
+    EXPECT_EQ(lights.Programs, "fsx.exe;Prepar3D.exe") << "a program already listed is not added again";
+}
+
 TEST_F(WindowScanTest, WithoutASelectedMacroAScanAssignsNothing) {
     TKeyboardMacro& m = New("Gear");
     Scan();

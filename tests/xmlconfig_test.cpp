@@ -27,7 +27,8 @@ std::string Describe(const TKeyboardMacro& m) {
            " Key=" + std::to_string(m.KeyCode) + " Button=" + std::to_string(m.ButtonIndex) +
            " SCText=" + std::to_string(m.SCText) + " Params=" + m.SCParams + "/" + values +
            " Mouse=" + std::to_string(m.MouseEvent) + " Dir=" + std::to_string(m.Direction) +
-           " Cmd=" + m.Command + " Script=[" + m.ScriptSource + "]";
+           " Cmd=" + m.Command + " Script=[" + m.ScriptSource + "] Layer=" + m.Layer +
+           " Programs=" + m.Programs + " LayerCommand=" + m.LayerCommand;
 }
 
 class XmlConfigTest : public ::testing::Test {
@@ -292,6 +293,13 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     auto* orphan = macros.Add(std::make_unique<TKeyboardMacro>());
     orphan->DeviceName = "Trackball";
     orphan->MouseEvent = MouseRight;
+    auto* shift = add(1, ActionLAYER);
+    shift->KeyCode = 0x10;
+    shift->LayerCommand = "hold:Fn <1>";
+    auto* scoped = add(1, ActionSEQ);
+    scoped->KeyCode = 65;
+    scoped->Layer = "Fn <1>";
+    scoped->Programs = "fsx.exe;Prepar3D.exe";
 
     const std::string saved = SaveXmlConfig(settings, devices, macros);
 
@@ -310,6 +318,90 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     for (std::size_t i = 0; i < macros.Count(); ++i)
         EXPECT_EQ(Describe(loadedMacros[i]), Describe(macros[i]));
     EXPECT_EQ(SaveXmlConfig(loadedSettings, loadedDevices, loadedMacros), saved);
+}
+
+// A file written before layers and program lists existed comes back byte for byte.
+TEST_F(XmlConfigTest, ADocumentWithoutLayersOrProgramsSavesBackAsItWas) {
+    const std::string stored = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Config>
+  <General>
+    <Language></Language>
+    <ScriptLanguage>VBScript</ScriptLanguage>
+    <ProcBegin></ProcBegin>
+    <ProcEnd></ProcEnd>
+    <ScriptRoutines></ScriptRoutines>
+    <MinimizeToTray>0</MinimizeToTray>
+    <StartMinimized>0</StartMinimized>
+    <AllowScriptGUI>0</AllowScriptGUI>
+    <ScriptTimeout>10</ScriptTimeout>
+    <BufferTimeout>2000</BufferTimeout>
+    <BufferNotification>0</BufferNotification>
+  </General>
+  <Devices>
+    <Keyboard>
+      <Name>Pad</Name>
+      <SystemID>\\?\HID#KBD_A</SystemID>
+    </Keyboard>
+  </Devices>
+  <Macros>
+    <Macro>
+      <Device>Pad</Device>
+      <Name>Gear</Name>
+      <KeyCode>71</KeyCode>
+      <Direction>down</Direction>
+      <Action>SEQ</Action>
+      <Sequence>g</Sequence>
+      <SCEvent></SCEvent>
+      <ScriptSource></ScriptSource>
+      <SCText>0</SCText>
+      <SCParams></SCParams>
+      <Command></Command>
+    </Macro>
+    <Macro>
+      <Device>Pad</Device>
+      <Name>Flaps</Name>
+      <KeyCode>70</KeyCode>
+      <Direction>up</Direction>
+      <Action>SIMC</Action>
+      <Sequence></Sequence>
+      <SCEvent>FLAPS_INCR</SCEvent>
+      <ScriptSource></ScriptSource>
+      <SCText>1</SCText>
+      <SCParams>1;2</SCParams>
+      <Command></Command>
+    </Macro>
+  </Macros>
+</Config>
+)";
+    TDeviceList present;
+    present.Add(std::make_unique<THIDKeyboard>("\\\\?\\HID#KBD_A", 1))->Name = "Kbd1";
+    ASSERT_EQ(LoadXmlConfig(stored, settings, present, macros, script, files, codePage), "");
+    ASSERT_EQ(macros.Count(), 2u);
+    EXPECT_EQ(SaveXmlConfig(settings, present, macros), stored);
+}
+
+TEST_F(XmlConfigTest, ALayerMacroWithAnUnknownCommandIsRefusedAndNamed) {
+    std::vector<TRefusedMacro> refused;
+    const std::string body =
+        "<Macros>"
+        "<Macro><Name>Shift</Name><Action>LAYER</Action><LayerCommand>hold:Fn</LayerCommand></Macro>"
+        "<Macro><Name>Bad</Name><Action>LAYER</Action><LayerCommand>jump:Fn</LayerCommand></Macro>"
+        "<Macro><Name>Empty</Name><LayerCommand>hold:</LayerCommand><Action>LAYER</Action></Macro>"
+        "<Macro><Name>Not a layer key</Name><LayerCommand>jump</LayerCommand></Macro>"
+        "<Macro><Name>Unknown action</Name><Action>JUMP</Action></Macro>"
+        "</Macros>";
+    ASSERT_EQ(LoadXmlConfig("<Config>" + body + "</Config>", settings, devices, macros, script, files,
+                            codePage, &refused),
+              "");
+    ASSERT_EQ(macros.Count(), 2u);
+    EXPECT_EQ(macros[0].Name, "Shift");
+    EXPECT_EQ(macros[1].Name, "Not a layer key");
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(FormatRefusedMacros("Macro %s not loaded: unknown layer command \"%s\".", refused),
+              "Macro Bad not loaded: unknown layer command \"jump:Fn\".\r\n"
+              "Macro Empty not loaded: unknown layer command \"hold:\".");
+    EXPECT_EQ(FormatRefusedMacros("%s %s", {{"50%s", "x"}}), "50%s x")
+        << "a name is no place for the command";
 }
 
 // Bytes that are not UTF-8 under a UTF encoding make the document not well-formed, as a standard

@@ -6,11 +6,13 @@
 #include "base/StringUtils.h"
 #include "gamedev/GameDeviceManager.h"
 #include "model/DeviceNames.h"
+#include "scripting/KeymeshApi.h"
 #include "scripting/ScriptEngine.h"
 #include "sim/SimConnectLink.h"
 #include "sim/XPlaneLink.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/dialogs/MouseTriggerForm.h"
+#include "ui/dialogs/ProgramPickForm.h"
 #include "ui/pages/DevicesPage.h"
 #include "ui/pages/MacroEditorPage.h"
 #include "ui/pages/ScriptToolsPage.h"
@@ -78,10 +80,17 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
 
     MouseTriggerForm = std::make_unique<TMouseTriggerForm>(ports_.Dialogs);
     GameTriggerForm = std::make_unique<TGameTriggerForm>(ports_.Dialogs);
+    ProgramPickForm = std::make_unique<TProgramPickForm>();
 
     Input = std::make_unique<TInputDispatcher>(ports_, *GlobalsObject, Devices, Macros, Texts,
                                                [this](TKeyboardMacro& macro) { FireMacro(macro); });
     Input->TestArea = this;
+    GlobalsObject->Api->SetDeviceLayer = [this](const std::string& device, const std::string& layer) {
+        return Input && Input->SetLayer(device, layer);
+    };
+    GlobalsObject->Api->GetDeviceLayer = [this](const std::string& device) -> std::optional<std::string> {
+        return Input ? Input->GetLayer(device) : std::nullopt;
+    };
     CreatePages();
     ShowStatusFileName();
     Input->HookSet = false;
@@ -180,6 +189,8 @@ void TKeymeshForm::FormDestroy() {
         modal_->Release(MouseTriggerForm->View());
     if (GameTriggerForm)
         modal_->Release(GameTriggerForm->View());
+    if (ProgramPickForm)
+        modal_->Release(ProgramPickForm->View());
     // The list controls hold pointers to the records: empty them before the records go.
     view_.Get<ui::TListView>("ListView1").Clear();
     view_.Get<ui::TListBox>("MacrosLB").Items().Clear();
@@ -225,6 +236,9 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::InputScanned:
         Input->WmInputScannedMessage(wparam);
         return true;
+    case km::msg::LayerChanged:
+        ShowStatusFileName();
+        return true;
     case km::msg::Scanned:
         Scan->WmScannedMessage(wparam);
         return true;
@@ -255,6 +269,13 @@ void TKeymeshForm::CreatePages() {
     MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_, *ScriptPage);
     MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
     MacroEditor->ScriptControl = &GlobalsObject->ScriptEngine->RunControl();
+    MacroEditor->PickProgram =
+        [this](const std::vector<std::string>& programs) -> std::optional<std::string> {
+        ProgramPickForm->Prepare(programs);
+        if (modal_->ShowModal(ProgramPickForm->View()) != ui::mrOk)
+            return std::nullopt;
+        return ProgramPickForm->Picked();
+    };
     Scan = std::make_unique<TTriggerScan>(view_, *MacroEditor, Macros, Devices, *Input, Texts, ports_,
                                           *modal_, *MouseTriggerForm, *GameTriggerForm);
     Scan->AskAlreadyUsed = [this](const std::string& text) {
@@ -350,7 +371,13 @@ void TKeymeshForm::ShowStatusFileName() {
     if (!ports_.Files.FileExists(ProgramPath(XmlFileName)) &&
         ports_.Files.FileExists(ProgramPath(IniFileName)))
         shown = IniFileName;
+    // Devices away from their base layer follow the file name, and stand in the tray tip.
+    const std::string layers = Input ? Input->ActiveLayersText() : std::string();
+    if (!layers.empty())
+        shown += "    " + layers;
     view_.Get<ui::TStatusBar>("StatusBar").SetPanelText(3, shown);
+    view_.Get<ui::TTrayIcon>("TrayIcon1")
+        .SetHint(layers.empty() ? TrayHint : std::string(TrayHint) + " - " + layers);
 }
 
 std::string TKeymeshForm::ProgramPath(const std::string& fileName) const {
@@ -432,6 +459,10 @@ void TKeymeshForm::ShowTestDevice(std::string_view name) {
 
 void TKeymeshForm::ShowTestEvent(std::string_view text) {
     view_.Get<ui::TEdit>("TestScanCode").SetText(std::string(text));
+}
+
+void TKeymeshForm::ShowTestProgram(std::string_view program) {
+    view_.Get<ui::TEdit>("TestProgramName").SetText(std::string(program));
 }
 
 void TKeymeshForm::HideSplashPanel() {

@@ -31,6 +31,7 @@ class TSettingsPage;
 class IAutoStart;
 class TScriptToolsPage;
 class TMouseTriggerForm;
+class TProgramPickForm;
 class TGameTriggerForm;
 class THIDJoystick;
 class IAxisScriptRunner;
@@ -40,6 +41,7 @@ public:
     static constexpr const char* FormClassName = "TKeymeshForm";
     static constexpr const char* FormCaption = "Keymesh";
     static constexpr const char* ApplicationTitle = "Keymesh for FS";
+    static constexpr const char* TrayHint = "Keymesh"; // the layout's, before any layer is shown
     // The status bar panel that shows the keystroke buffer.
     static constexpr int BufferPanel = 4;
 
@@ -125,6 +127,7 @@ public:
     // The trigger dialogs, made at start-up and kept for the whole run.
     std::unique_ptr<TMouseTriggerForm> MouseTriggerForm;
     std::unique_ptr<TGameTriggerForm> GameTriggerForm;
+    std::unique_ptr<TProgramPickForm> ProgramPickForm;
     // The pages' logic, made once the services exist (FormCreate).
     std::unique_ptr<TMacroEditorPage> MacroEditor;
     std::unique_ptr<TTriggerScan> Scan;
@@ -151,6 +154,7 @@ private:
     // ITestArea: the "last input event" fields and the scan's splash panel.
     void ShowTestDevice(std::string_view name) override;
     void ShowTestEvent(std::string_view text) override;
+    void ShowTestProgram(std::string_view program) override;
     void HideSplashPanel() override;
 
     void BindHandlers();

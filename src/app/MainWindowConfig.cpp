@@ -44,6 +44,9 @@ void TKeymeshForm::LoadConfiguration() {
         keepConfigFile_ = !result.MayReplace;
         if (!result.Error.empty())
             ports_.Dialogs.ShowMessage(FormatLoadError(Texts["LoadErrorS"], result.Error), ApplicationTitle);
+        if (!result.Refused.empty())
+            ports_.Dialogs.ShowMessage(FormatRefusedMacros(Texts["LayerCommandRefusedSS"], result.Refused),
+                                       ApplicationTitle);
     } else {
         // Whatever the file holds, the engine starts without user interface and with a 10 s time-out;
         // the INI format stores neither.

@@ -5,6 +5,7 @@
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/pages/DevicesPage.h"
 #include "ui/dialogs/MouseTriggerForm.h"
+#include "ui/dialogs/ProgramPickForm.h"
 #include "ui/toolkit/Toolkit.h"
 
 namespace km {
@@ -16,6 +17,7 @@ void TKeymeshForm::ApplyLanguage(const std::string& name) {
     Localizer.ApplyToForm(view_, ui::MainWindowMap());
     Localizer.ApplyToForm(MouseTriggerForm->View(), ui::MouseDialogMap());
     Localizer.ApplyToForm(GameTriggerForm->View(), ui::GameDialogMap());
+    Localizer.ApplyToForm(ProgramPickForm->View(), ui::ProgramPickDialogMap());
     Localizer.ApplyTexts(Texts);
     GameTriggerForm->ButtonText = Texts["Button"];
     GameTriggerForm->DownText = Texts["Down"];

@@ -58,6 +58,7 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"Compiling", "Compiling"},
     {"CompileAll", "Compile all"},
     {"StartWithWindowsFailed", "Windows did not let Keymesh change whether it starts with Windows."},
+    {"LayerCommandRefusedSS", "Macro %s not loaded: unknown layer command \"%s\"."},
 };
 } // namespace
 

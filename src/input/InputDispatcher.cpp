@@ -9,6 +9,7 @@
 #include "model/GameDeviceRecord.h"
 #include "input/MessageNames.h"
 #include "model/Macro.h"
+#include "model/MacroScope.h"
 #include "platform/HookProtocol.h"
 
 namespace km {
@@ -186,8 +187,37 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
         const TQuestionSnapshot* triggers = snapshots_.Current();
         if (!triggers)
             triggers = &none;
-        if (const auto match = triggers->Macros.Find(e); match.Position >= 0) {
+        const int slot = triggers->SlotOf(e.Device);
+        const LayerId active = Layers.Active(slot);
+        const TTriggerIndex::TriggerKey trigger = TTriggerIndex::TriggerOf(e);
+        const std::uint32_t pressKey = TTriggerIndex::PressKey(trigger);
+        const bool press = TTriggerIndex::IsPress(trigger);
+        if (triggers->Generation != foregroundIdOf_) {
+            foregroundId_ = triggers->Programs.Find(foreground_);
+            foregroundIdOf_ = triggers->Generation;
+        }
+        LayerId held = BaseLayer;
+        // The release of a withheld press is withheld too; the release of a layer key held down only
+        // ends its layer.
+        TPressedKeys::Press noted;
+        bool endsHold = false;
+        if (!press && pressed_.Take(e.Device, pressKey, noted)) {
             answer = hook::AnswerWithhold;
+            if (noted.Held != BaseLayer) {
+                endsHold = true;
+                const LayerId now = Layers.End(noted.Slot, noted.Held);
+                if (now != noted.Held)
+                    PostLayerChanged(noted.Slot, now);
+                if (Logging())
+                    Log("Layer key released, layer ended.");
+            }
+        }
+        const auto match = endsHold ? TTriggerIndex::Match{}
+                                    : triggers->Macros.Find(e.Device, trigger, active, foregroundId_);
+        if (match.Position >= 0) {
+            answer = hook::AnswerWithhold;
+            if (match.Command != LayerCommandCode::None)
+                held = ApplyLayerCommand(match, slot);
             // Firing waits for the posted message, so the foreground application never waits for a
             // macro. The Id, not the record, travels: a macro deleted meanwhile is not fired.
             if (ports_.Queue.Post(msg::FireMacro, static_cast<std::uint32_t>(match.Id), 0)) {
@@ -197,11 +227,13 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
                 Log("Macro exception The fire message could not be posted.");
             }
         }
-        if (triggers->Probes.Find(e).Position >= 0) {
+        if (triggers->Probes.Find(e.Device, trigger, active, foregroundId_).Position >= 0) {
             answer = hook::AnswerWithhold;
             if (Logging())
                 Log("Found in ignore list, no fire, just stop message.");
         }
+        if (press && answer == hook::AnswerWithhold)
+            pressed_.Note(e.Device, pressKey, slot, held);
         ShowLastEvent();
         RemovePendingEvent(static_cast<std::size_t>(i));
     }
@@ -265,7 +297,8 @@ void TInputDispatcher::BuildIgnoreList() {
         for (const auto& q : items) {
             if (q->Device && q->Device->Handle == p->Device->Handle && q->Direction != p->Direction &&
                 ((p->MouseEvent != MouseNone && p->MouseEvent == q->MouseEvent) ||
-                 (p->KeyCode > 0 && p->KeyCode == q->KeyCode))) {
+                 (p->KeyCode > 0 && p->KeyCode == q->KeyCode)) &&
+                ScopesOverlap(*p, *q)) {
                 partnered = true;
                 break;
             }
@@ -279,24 +312,34 @@ void TInputDispatcher::BuildIgnoreList() {
         probe->MouseEvent = p->MouseEvent;
         probe->KeyCode = p->KeyCode;
         probe->Direction = p->Direction == 0 ? 1 : 0;
+        // Withheld exactly where its partner applies.
+        probe->Layer = p->Layer;
+        probe->Programs = p->Programs;
         IgnoreList.push_back(std::move(probe));
     }
-    probeIndex_.Build(IgnoreList);
+    probeIndex_.Build(IgnoreList, Layers.Names, programNames_);
     MacrosChanged();
 }
 
 void TInputDispatcher::MacrosChanged() {
     TQuestionSnapshot snapshot;
-    snapshot.Macros.Build(macros_.Items);
+    snapshot.Macros.Build(macros_.Items, Layers.Names, programNames_);
     snapshot.MacroNames.reserve(macros_.Items.size());
     for (const auto& m : macros_.Items)
         snapshot.MacroNames.push_back(m->Name);
     snapshot.Probes = probeIndex_;
+    std::vector<std::pair<DeviceHandle, int>> listed;
     for (const auto& row : devices_.Rows)
         if (row->Handle != 0)
-            snapshot.ListedDevices.push_back(row->Handle);
-    std::sort(snapshot.ListedDevices.begin(), snapshot.ListedDevices.end());
+            listed.emplace_back(row->Handle, Layers.SlotOf(row->SystemID));
+    std::sort(listed.begin(), listed.end());
+    for (const auto& [handle, slot] : listed) {
+        snapshot.ListedDevices.push_back(handle);
+        snapshot.ListedSlots.push_back(slot);
+    }
     snapshot.Asked = AskedInputsOf(macros_.Items);
+    snapshot.Programs = programNames_;
+    snapshot.Generation = ++generation_;
     snapshots_.Publish(std::move(snapshot));
     // After the snapshot: a key that becomes a trigger is asked about once its macro can answer.
     RequestAskedInputs();
@@ -397,6 +440,7 @@ void TInputDispatcher::WmInputShownMessage() {
         TestArea->ShowTestDevice(devices_[static_cast<std::size_t>(row)].Name);
     FormatEvent(e);
     TestArea->ShowTestEvent(testText_);
+    TestArea->ShowTestProgram(ForegroundProgram());
 }
 
 void TInputDispatcher::WmInputScannedMessage(std::uintptr_t wparam) {
@@ -474,19 +518,40 @@ void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool do
         return;
     }
     const std::uint8_t direction = down ? 0 : 1;
-    for (const auto& m : macros_.Items) {
-        if (m->Device && m->Device->SystemID == device.SystemID && m->ButtonIndex == index &&
-            m->Direction == direction) {
-            // The action may change the macro list; the name is kept for the log line.
-            const bool log = Logging();
-            const std::string name = log ? m->Name : std::string();
-            if (fire_)
-                fire_(*m);
-            if (log)
-                Log("Fired macro " + name);
-            return;
-        }
+    const int slot = Layers.FindSlot(device.SystemID);
+    if (!down) {
+        // The release of a button that holds a layer only ends the layer.
+        for (auto it = gameHolds_.begin(); it != gameHolds_.end(); ++it)
+            if (it->SystemID == device.SystemID && it->Button == index) {
+                const LayerId layer = it->Layer;
+                gameHolds_.erase(it);
+                const LayerId now = Layers.End(slot, layer);
+                if (now != layer)
+                    PostLayerChanged(slot, now);
+                return;
+            }
     }
+    TKeyboardMacro* m = ResolveGameButton(device, index, direction, Layers.Active(slot));
+    if (!m)
+        return;
+    if (m->Action == ActionLAYER)
+        if (const auto command = ParseLayerCommand(m->LayerCommand)) {
+            const int own = Layers.SlotOf(device.SystemID);
+            TTriggerIndex::Match match;
+            match.Command = command->Kind == LayerCommandKind::Hold     ? LayerCommandCode::Hold
+                            : command->Kind == LayerCommandKind::Toggle ? LayerCommandCode::Toggle
+                                                                        : LayerCommandCode::Switch;
+            match.CommandLayer = Layers.Names.Intern(command->Layer);
+            if (const LayerId held = ApplyLayerCommand(match, own); held != BaseLayer && down)
+                gameHolds_.push_back({device.SystemID, index, held});
+        }
+    // The action may change the macro list; the name is kept for the log line.
+    const bool log = Logging();
+    const std::string name = log ? m->Name : std::string();
+    if (fire_)
+        fire_(*m);
+    if (log)
+        Log("Fired macro " + name);
 }
 
 void TInputDispatcher::JoyButton(std::uintptr_t wparam, std::intptr_t lparam, bool down) {

@@ -13,12 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/AskedInputs.h"
 #include "input/LatestEventSlot.h"
+#include "input/LayerState.h"
+#include "input/PressedKeys.h"
 #include "input/RawInputDevices.h"
 #include "input/SnapshotHandover.h"
 #include "input/TriggerIndex.h"
@@ -40,6 +43,8 @@ public:
     virtual void ShowTestDevice(std::string_view name) = 0; // TestKeyboardName
     virtual void ShowTestEvent(std::string_view text) = 0;  // TestScanCode
     virtual void HideSplashPanel() = 0;
+    // The program in front when the event came (its executable file name; empty: unknown).
+    virtual void ShowTestProgram(std::string_view /*program*/) {}
 };
 
 // What the question path reads of the macro list and the probes, as they were when it was built.
@@ -48,7 +53,13 @@ struct TQuestionSnapshot {
     std::vector<std::string> MacroNames; // by position in the macro list, for the log
     TTriggerIndex Probes;
     std::vector<DeviceHandle> ListedDevices; // raw handles of the device list's rows, sorted
+    std::vector<int> ListedSlots;            // the layer slot of each of ListedDevices
     hook::AskedInputs Asked;                 // what the hooks ask about while no scan runs
+    TProgramNames Programs;                  // the numbers of the programs in both indexes' lists
+    std::uint64_t Generation = 0;            // this snapshot's number; 0 for none
+
+    // The layer slot of the device with this raw handle; -1 for a device not listed.
+    int SlotOf(DeviceHandle device) const;
 };
 
 class TInputDispatcher : public IInputQuestions {
@@ -91,6 +102,7 @@ public:
         inputQueue_ = &queue;
         separateInputThread_ = true;
     }
+    void ForegroundProgramChanged(std::string_view program) override;
 
     // --- The main thread ---
 
@@ -131,6 +143,20 @@ public:
     // The 1334 WParam that names `macro`.
     static std::uintptr_t FireParam(const TKeyboardMacro& macro);
 
+    // Each device's active layer (shared with the question path) and the layer names.
+    TLayerState Layers;
+    // The program in front as the input thread last learnt it; empty while unknown.
+    std::string ForegroundProgram();
+    // The device called `deviceName` (without regard to ASCII case) gets `layer` as its active layer
+    // (empty: the base layer); false for a name no device has.
+    bool SetLayer(std::string_view deviceName, std::string_view layer);
+    // The active layer's name of the device called `deviceName` (empty: the base layer); nothing for a
+    // name no device has.
+    std::optional<std::string> GetLayer(std::string_view deviceName);
+    // "Pad: Fn" for every listed device whose active layer is not the base layer, separated by "; ";
+    // empty when all are in their base layers.
+    std::string ActiveLayersText();
+
 private:
     bool Logging() const;
     void Log(const std::string& line) const;
@@ -139,6 +165,14 @@ private:
     // PurgeStaleEvent after a question that claimed the pending event at index `claimed` (-1: none).
     void PurgeAfterQuestion(int claimed);
     void CatchUpRawInput();
+    // The question path's part of a LAYER macro: the device's layer changes before its next input is
+    // asked about. Returns the layer that the press holds (the base layer: none).
+    LayerId ApplyLayerCommand(const TTriggerIndex::Match& match, int slot);
+    void PostLayerChanged(int slot, LayerId layer);
+    // The macro of a game button in force: the main thread's resolution of the same rule.
+    TKeyboardMacro* ResolveGameButton(const THIDKeyboard& device, int index, std::uint8_t direction,
+                                      LayerId active);
+    THIDKeyboard* DeviceNamed(std::string_view name) const;
     void PostScanResult(int mode, std::uintptr_t wparam);
     // The test area's newest event, handed to the main thread.
     void ShowEvent(const TInputEvent& e);
@@ -174,6 +208,25 @@ private:
     TLatestEventSlot latest_;
     std::atomic<bool> shownPosted_{false};
     TLatestEventSlot scanned_;
+    // Question path: the presses it withheld, and the program in front, with its number in the
+    // snapshot of generation foregroundIdOf_ (resolved again for a newer snapshot or another program).
+    TPressedKeys pressed_;
+    TProgramKey foreground_;
+    ProgramId foregroundId_ = NoProgram;
+    std::uint64_t foregroundIdOf_ = 0;
+    // Main thread: the program names' numbers behind every snapshot, and the snapshots' count.
+    TProgramNames programNames_;
+    std::uint64_t generation_ = 0;
+    // Question path to main thread: the program in front, for the test area and game buttons.
+    TSnapshotHandover<std::string> foregroundForMain_;
+    std::string foregroundSeen_; // main thread: the newest one taken
+    // Main thread: game buttons held down that hold a layer, by device identity and button.
+    struct GameHold {
+        std::string SystemID;
+        int Button;
+        LayerId Layer;
+    };
+    std::vector<GameHold> gameHolds_;
     // Keys held when the running scan started and not released since (non-zero): written by the main
     // thread before it sets ScanMode, cleared by the input thread on their release.
     std::array<std::atomic<std::uint8_t>, 256> heldAtScanStart_{};

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/Macro.h"
+#include "model/MacroScope.h"
 
 namespace km {
 
@@ -13,7 +14,7 @@ namespace {
 // A trigger key packs the kind of input, the key code or mouse event, and the macro direction
 // (0 down, 1 up): keyboard keys below MouseSpace, mouse events above it.
 constexpr std::uint32_t MouseSpace = 1u << 20;
-constexpr std::uint32_t NoTrigger = 0xFFFFFFFFu;
+constexpr std::uint32_t NoTrigger = TTriggerIndex::NoTrigger;
 
 constexpr std::uint32_t KeyTrigger(std::uint32_t code, std::uint32_t direction) {
     return (code << 1) | direction;
@@ -86,24 +87,81 @@ bool EventMatchesMacro(const TInputEvent& e, const TKeyboardMacro& x) {
 }
 
 void TTriggerIndex::Build(const Items& items) {
-    entries_.clear();
+    TLayerNames layers;
+    TProgramNames programs;
+    Build(items, layers, programs);
+}
+
+void TTriggerIndex::Build(const Items& items, TLayerNames& layers, TProgramNames& programs) {
+    struct Item {
+        DeviceHandle Handle;
+        TriggerKey Trigger;
+        Entry Data;
+    };
+    std::vector<Item> flat;
+    programs_.clear();
     for (std::size_t p = 0; p < items.size(); ++p) {
+        const TKeyboardMacro& x = *items[p];
         std::uint32_t triggers[2];
-        const int n = MacroTriggers(*items[p], triggers);
+        const int n = MacroTriggers(x, triggers);
+        if (n == 0)
+            continue;
+        Entry entry{static_cast<std::int32_t>(p), x.Id,     layers.Intern(x.Layer), 0, 0,
+                    LayerCommandCode::None,       BaseLayer};
+        entry.ProgramsBegin = static_cast<std::uint32_t>(programs_.size());
+        for (const auto& name : ProgramNames(x.Programs))
+            if (const ProgramId id = programs.Intern(name); id != NoProgram)
+                programs_.push_back(id);
+        entry.ProgramsEnd = static_cast<std::uint32_t>(programs_.size());
+        if (x.Action == ActionLAYER)
+            if (const auto command = ParseLayerCommand(x.LayerCommand)) {
+                entry.Command = command->Kind == LayerCommandKind::Hold     ? LayerCommandCode::Hold
+                                : command->Kind == LayerCommandKind::Toggle ? LayerCommandCode::Toggle
+                                                                            : LayerCommandCode::Switch;
+                entry.CommandLayer = layers.Intern(command->Layer);
+            }
         for (int i = 0; i < n; ++i)
-            entries_.push_back(
-                {items[p]->Device->Handle, triggers[i], static_cast<std::int32_t>(p), items[p]->Id});
+            flat.push_back({x.Device->Handle, triggers[i], entry});
     }
-    auto key = [](const Entry& a) { return std::tie(a.Handle, a.Trigger, a.Position); };
-    std::sort(entries_.begin(), entries_.end(),
-              [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
-    // Only the first item in list order answers for a key.
-    auto last = std::unique(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.Handle == b.Handle && a.Trigger == b.Trigger;
+    std::sort(flat.begin(), flat.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.Handle, a.Trigger, a.Data.Position) <
+               std::tie(b.Handle, b.Trigger, b.Data.Position);
     });
-    entries_.erase(last, entries_.end());
+    keys_.clear();
+    entries_.clear();
+    table_.clear();
+    entries_.reserve(flat.size());
+    for (const Item& item : flat) {
+        if (keys_.empty() || keys_.back().Handle != item.Handle || keys_.back().Trigger != item.Trigger) {
+            const auto at = static_cast<std::uint32_t>(entries_.size());
+            keys_.push_back({item.Handle, item.Trigger, at, at});
+        }
+        entries_.push_back(item.Data);
+        ++keys_.back().End;
+    }
+    std::size_t size = 8;
+    while (size < keys_.size() * 2)
+        size *= 2;
+    table_.assign(size, 0);
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        std::size_t at = Spread(keys_[k].Handle, keys_[k].Trigger) & (size - 1);
+        while (table_[at] != 0)
+            at = (at + 1) & (size - 1);
+        table_[at] = static_cast<std::uint32_t>(k + 1);
+    }
     builtFor_ = items.size();
     built_ = true;
+}
+
+TTriggerIndex::TriggerKey TTriggerIndex::TriggerOf(const TInputEvent& e) {
+    return EventTrigger(e);
+}
+
+std::uint32_t TTriggerIndex::PressKey(TriggerKey trigger) {
+    if (trigger == NoTrigger || trigger == MouseTrigger(MouseWheel, 0) ||
+        trigger == MouseTrigger(MouseWheel, 1))
+        return 0;
+    return trigger | 1u; // never 0: the direction bit is set for both halves
 }
 
 int TTriggerIndex::FirstMatchByWalk(const Items& items, const TInputEvent& e) {
@@ -113,23 +171,45 @@ int TTriggerIndex::FirstMatchByWalk(const Items& items, const TInputEvent& e) {
     return -1;
 }
 
-TTriggerIndex::Match TTriggerIndex::Find(const TInputEvent& e) const {
-    const std::uint32_t trigger = EventTrigger(e);
-    if (trigger == NoTrigger)
+const TTriggerIndex::Key* TTriggerIndex::FindKey(DeviceHandle device, TriggerKey trigger) const {
+    if (trigger == NoTrigger || table_.empty())
+        return nullptr;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = Spread(device, trigger) & mask; table_[at] != 0; at = (at + 1) & mask) {
+        const Key& key = keys_[table_[at] - 1];
+        if (key.Handle == device && key.Trigger == trigger)
+            return &key;
+    }
+    return nullptr;
+}
+
+TTriggerIndex::Match TTriggerIndex::Find(DeviceHandle device, TriggerKey trigger, LayerId active,
+                                         ProgramId foreground) const {
+    const Key* key = FindKey(device, trigger);
+    if (!key)
         return {};
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair(e.Device, trigger),
-                               [](const Entry& a, const std::pair<DeviceHandle, std::uint32_t>& k) {
-                                   return std::pair(a.Handle, a.Trigger) < k;
-                               });
-    if (it == entries_.end() || it->Handle != e.Device || it->Trigger != trigger)
-        return {};
-    return {it->Position, it->Id};
+    // One pass in list order: the first item of the active layer wins at once; the first of the base
+    // layer is kept in case the active layer has none.
+    const Entry* base = nullptr;
+    for (std::uint32_t i = key->Begin; i < key->End; ++i) {
+        const Entry& entry = entries_[i];
+        if (entry.Layer == active) {
+            if (InScope(entry, foreground))
+                return MatchOf(entry);
+        } else if (!base && entry.Layer == BaseLayer && InScope(entry, foreground)) {
+            base = &entry;
+        }
+    }
+    return base ? MatchOf(*base) : Match{};
 }
 
 int TTriggerIndex::FirstMatch(const Items& items, const TInputEvent& e) const {
     if (!built_ || items.size() != builtFor_)
         return FirstMatchByWalk(items, e);
-    const Match match = Find(e);
+    // The first item under the key, whatever its layer and programs: the walk's answer.
+    Match match;
+    if (const Key* key = FindKey(e.Device, EventTrigger(e)))
+        match = MatchOf(entries_[key->Begin]);
     if (match.Position >= 0) {
         const auto& item = items[static_cast<std::size_t>(match.Position)];
         // A record replaced or re-triggered since the build: the walk knows better.

@@ -121,6 +121,10 @@ void TKeyboardMacro::Fire(IMacroActions& actions) {
         if (KeyCode >= 0)
             actions.AppendKeyToBuffer(static_cast<std::uint32_t>(KeyCode));
         break;
+    case ActionLAYER:
+        // The layer changes where the trigger is resolved, before the next input is: nothing is left
+        // to do when the firing arrives.
+        break;
     default:
         break;
     }

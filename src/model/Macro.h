@@ -24,7 +24,8 @@ enum MacroAction : std::uint8_t {
     ActionSIMC = 1,
     ActionCMD = 2,
     ActionSCR = 3,
-    ActionBUF = 4
+    ActionBUF = 4,
+    ActionLAYER = 5
 };
 
 enum MouseEventKind : std::uint8_t {
@@ -36,7 +37,7 @@ enum MouseEventKind : std::uint8_t {
 };
 
 // The text stored in the configuration files for each action value.
-inline constexpr std::array<const char*, 5> ActionCodes = {"SEQ", "SIMC", "CMD", "SCR", "BUF"};
+inline constexpr std::array<const char*, 6> ActionCodes = {"SEQ", "SIMC", "CMD", "SCR", "BUF", "LAYER"};
 
 // The action value of a stored code (compared case-sensitively); nothing for an unknown code.
 std::optional<std::uint8_t> ActionFromCode(std::string_view code);
@@ -83,6 +84,12 @@ public:
     std::uint8_t Direction = 0; // 0 down, 1 up
     std::string Command;
     std::string ScriptSource;
+    // Executable file names, separated by ";", in whose windows the macro applies; empty: everywhere.
+    std::string Programs;
+    // The layer the macro belongs to; empty: the base layer.
+    std::string Layer;
+    // LAYER: "hold:NAME", "toggle:NAME" or "switch:NAME" ("switch:" alone: the base layer).
+    std::string LayerCommand;
     bool Compiled = false;
     IScriptControl* ScriptControl = nullptr; // the engine's RunControl, not owned
 

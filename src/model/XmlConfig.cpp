@@ -6,6 +6,7 @@
 
 #include "base/StringUtils.h"
 #include "model/DeviceNames.h"
+#include "model/MacroScope.h"
 #include "model/XmlEncoding.h"
 #include "platform/FileSystem.h"
 
@@ -222,8 +223,9 @@ std::size_t SavedSizeEstimate(const TGeneralSettings& settings, const TDeviceLis
     for (const auto& absent : devices.Absent)
         size += 3 * PerElement + absent.Name.size() + absent.SystemID.size();
     for (const auto& m : macros.Items)
-        size += 14 * PerElement + m->DeviceName.size() + m->Name.size() + m->Sequence.size() +
-                m->SCEvent.size() + m->ScriptSource.size() + m->SCParams.size() + m->Command.size();
+        size += 17 * PerElement + m->DeviceName.size() + m->Name.size() + m->Sequence.size() +
+                m->SCEvent.size() + m->ScriptSource.size() + m->SCParams.size() + m->Command.size() +
+                m->Programs.size() + m->Layer.size() + m->LayerCommand.size();
     return size;
 }
 
@@ -277,9 +279,17 @@ bool LoadFromXml(TKeyboardMacro& macro, const pugi::xml_node& element, const IFi
             macro.SetParams(ElementText(child));
         } else if (Named(child, "Command")) {
             macro.Command = ElementText(child);
+        } else if (Named(child, "Programs")) {
+            macro.Programs = ElementText(child);
+        } else if (Named(child, "Layer")) {
+            macro.Layer = ElementText(child);
+        } else if (Named(child, "LayerCommand")) {
+            macro.LayerCommand = ElementText(child);
         }
     }
     macro.Command = QuoteCommandPath(macro.Command, files);
+    if (macro.Action == ActionLAYER && !ParseLayerCommand(macro.LayerCommand))
+        accepted = false;
     return accepted;
 }
 
@@ -303,6 +313,14 @@ void SaveToXml(const TKeyboardMacro& macro, pugi::xml_node parent, const char* t
     AddText(node, "SCText", macro.SCText ? "1" : "0");
     AddText(node, "SCParams", macro.SCParams);
     AddText(node, "Command", macro.Command);
+    // Written only when used, so that a configuration without layers or program lists is saved exactly
+    // as before they existed.
+    if (!macro.Programs.empty())
+        AddText(node, "Programs", macro.Programs);
+    if (!macro.Layer.empty())
+        AddText(node, "Layer", macro.Layer);
+    if (!macro.LayerCommand.empty())
+        AddText(node, "LayerCommand", macro.LayerCommand);
 }
 
 void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* tag) {
@@ -313,7 +331,7 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 
 std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TDeviceList& devices,
                           TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
-                          ICodePage& codePage) {
+                          ICodePage& codePage, std::vector<TRefusedMacro>* refused) {
     ResetBeforeLoad(settings);
     settings.ProcBegin.clear();
     settings.ProcEnd.clear();
@@ -363,6 +381,8 @@ std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TD
                 if (LoadFromXml(*macro, element, files)) {
                     macro->ScriptControl = scriptControl;
                     macros.Add(std::move(macro));
+                } else if (refused && macro->Action == ActionLAYER) {
+                    refused->push_back({macro->Name, macro->LayerCommand});
                 }
             }
         }
@@ -396,7 +416,8 @@ TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const 
     result.Found = true;
     const auto bytes = files.ReadFile(path);
     if (bytes) {
-        result.Error = LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files, codePage);
+        result.Error =
+            LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files, codePage, &result.Refused);
     } else {
         settings.ProcBegin.clear();
         settings.ProcEnd.clear();
@@ -445,6 +466,23 @@ std::string FormatLoadError(std::string_view format, std::string_view error) {
     const std::size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, error);
+    return text;
+}
+
+std::string FormatRefusedMacros(std::string_view format, const std::vector<TRefusedMacro>& refused) {
+    std::string text;
+    for (const auto& macro : refused) {
+        std::string line(format);
+        std::size_t from = 0; // past the last value put in: a "%s" in a name is no place for the next
+        for (const std::string* value : {&macro.Name, &macro.Command})
+            if (const std::size_t at = line.find("%s", from); at != std::string::npos) {
+                line.replace(at, 2, *value);
+                from = at + value->size();
+            }
+        if (!text.empty())
+            text += "\r\n";
+        text += line;
+    }
     return text;
 }
 

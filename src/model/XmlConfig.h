@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/DeviceList.h"
 #include "model/Macro.h"
@@ -15,16 +16,24 @@ class ICodePage;
 class IFileSystem;
 class IScriptControl;
 
+// A macro left out at load because its layer command is not one Keymesh knows.
+struct TRefusedMacro {
+    std::string Name;
+    std::string Command;
+};
+
 struct TXmlLoadResult {
     bool Found = false; // the file existed; when not, only the script settings were reset
     std::string Error;  // empty when the document was read; otherwise what went wrong
     // False when the file failed to load and no copy of it could be kept (it could not be read, being
     // locked, or the copy failed): then it is the user's only copy, and a save must not replace it.
     bool MayReplace = true;
+    std::vector<TRefusedMacro> Refused;
 };
 
 // Reads one Macro element into a macro fresh from the constructor. False when the macro is to be
-// rejected (a Direction or Action it does not know); the other values are read all the same.
+// rejected (a Direction, Action or layer command it does not know); the other values are read all the
+// same.
 // `files` answers whether Command names an existing file (QuoteCommandPath).
 bool LoadFromXml(TKeyboardMacro& macro, const pugi::xml_node& element, const IFileSystem& files);
 // Adds a child `tag` under `parent` holding the macro, or the device's Name and SystemID.
@@ -44,9 +53,10 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 // was still inside when it met the damage is dropped, so no cut-off sequence or script is loaded, and
 // no stored device name is applied (the devices keep their default names). An encoding that cannot be
 // read, or bytes that are not UTF-8 under a UTF encoding, give nothing of the document.
+// LAYER macros refused for their command are listed in `refused` when given.
 std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
                           TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
-                          ICodePage& codePage);
+                          ICodePage& codePage, std::vector<TRefusedMacro>* refused = nullptr);
 
 // Reads, parses and applies the file at `path` as LoadXmlConfig does. A file that cannot be read or
 // parsed is copied to `path` + ".bad" (".bad2", ... when an earlier copy is there) first, so that the save on
@@ -67,5 +77,8 @@ bool SaveXmlConfigFile(IFileSystem& files, const std::string& path, const TGener
 // The message shown for a load error: `format` is the text LoadErrorS ("Error during configuration load
 // (%s).") with the error in place of its first "%s".
 std::string FormatLoadError(std::string_view format, std::string_view error);
+// One line per refused macro: `format` is the text LayerCommandRefusedSS with the macro's name in place
+// of the first "%s" and its command in place of the second.
+std::string FormatRefusedMacros(std::string_view format, const std::vector<TRefusedMacro>& refused);
 
 } // namespace km

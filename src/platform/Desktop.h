@@ -27,6 +27,8 @@ public:
     // The titles (at most 120 characters each) of the visible top-level windows that have one, in the
     // system's enumeration order.
     virtual std::vector<std::string> VisibleWindowTitles() = 0;
+    // The executable file names of the running processes, each once, sorted without regard to case.
+    virtual std::vector<std::string> RunningPrograms() = 0;
 };
 
 } // namespace km

@@ -83,5 +83,8 @@ constexpr std::uint32_t InputScanned = 1337;
 // From the main thread to the input thread: a new trigger snapshot or scan state waits, and with it
 // perhaps another set of inputs to ask about.
 constexpr std::uint32_t AskedInputsChanged = 1338;
+// A device's active layer changed (WParam the device's layer slot, LParam the layer's number); the
+// status bar shows it.
+constexpr std::uint32_t LayerChanged = 1339;
 
 } // namespace km::msg

@@ -2,6 +2,7 @@
 // The thread that receives Raw Input and answers the hook library's questions, apart from the main
 // thread, so that no key of any program waits while the main thread runs a script, a dialog or a save.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/MessageQueue.h"
 #include "platform/Types.h"
@@ -16,6 +17,9 @@ public:
     virtual void WmInputMessage(std::intptr_t lparam, std::uint32_t time) = 0;
     // The hook question (platform/HookProtocol.h); returns the answer.
     virtual std::intptr_t WmHookMessage(std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    // The window in front now belongs to the program with this executable file name (empty: unknown).
+    // Called when the foreground changes, never per input.
+    virtual void ForegroundProgramChanged(std::string_view program) = 0;
     // AskedInputsChanged: the inputs to ask about may have changed; publishes them to the hooks.
     virtual void WmAskedInputsMessage() = 0;
 };

@@ -47,6 +47,9 @@ public:
     virtual double Axis2Float(std::int32_t value, double low, double high) = 0;
     virtual double AxisRemap(std::int32_t value, double min, double max, double low, double high,
                              double def) = 0;
+    // The named device's active layer (empty: the base layer); an unknown device raises km::Error.
+    virtual void SetLayer(const std::string& device, const std::string& layer) = 0;
+    virtual std::string GetLayer(const std::string& device) = 0;
 };
 
 } // namespace km

@@ -269,4 +269,16 @@ double TKeymeshApi::AxisRemap(std::int32_t value, double min, double max, double
     return RemapAxis(value, min, max, low, high, def);
 }
 
+void TKeymeshApi::SetLayer(const std::string& device, const std::string& layer) {
+    if (!SetDeviceLayer || !SetDeviceLayer(device, layer))
+        throw Error("There is no device named \"" + device + "\".");
+}
+
+std::string TKeymeshApi::GetLayer(const std::string& device) {
+    std::optional<std::string> layer = GetDeviceLayer ? GetDeviceLayer(device) : std::nullopt;
+    if (!layer)
+        throw Error("There is no device named \"" + device + "\".");
+    return *layer;
+}
+
 } // namespace km

@@ -1,6 +1,7 @@
 #pragma once
 // The script API: what each method of the automation object does with Keymesh's services.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/KeymeshApi.h"
@@ -64,6 +65,12 @@ public:
     double Axis2Float(std::int32_t value, double low, double high) override;
     double AxisRemap(std::int32_t value, double min, double max, double low, double high,
                      double def) override;
+    void SetLayer(const std::string& device, const std::string& layer) override;
+    std::string GetLayer(const std::string& device) override;
+
+    // The devices' layers, which the input side keeps; unset: every device is unknown.
+    std::function<bool(const std::string& device, const std::string& layer)> SetDeviceLayer;
+    std::function<std::optional<std::string>(const std::string& device)> GetDeviceLayer;
 
 private:
     IScriptGameDevice* Device(const std::string& name);

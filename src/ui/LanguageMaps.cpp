@@ -73,6 +73,10 @@ constexpr TMapEntry kMainWindow[] = {
     {"ExperimentalGroupBox", "Experimental"},
     {"XPLDuringCompilationCB", "XPlaneDuringCompilation"},
     {"Panel3", "SupportKeymesh"},
+    {"ProgramLabel", "Program"},
+    {"LayerLabel", "Layer"},
+    {"ProgramsLabel", "OnlyInPrograms"},
+    {"ChangeLayerRB", "ChangeLayer"},
 };
 
 constexpr TMapEntry kMouseDialog[] = {
@@ -101,7 +105,16 @@ constexpr TMapEntry kGameDialog[] = {
     {"CancelBtn", "Cancel"},
 };
 
+constexpr TMapEntry kProgramPickDialog[] = {
+    {ProgramPickFormName, "RunningPrograms"},
+    {"CancelBtn", "Cancel"},
+};
+
 } // namespace
+
+TComponentMap ProgramPickDialogMap() {
+    return kProgramPickDialog;
+}
 
 TComponentMap MainWindowMap() {
     return kMainWindow;
@@ -125,7 +138,7 @@ std::vector<std::string> LanguageFileKeys() {
     texts.LoadDefaults();
     for (const auto& entry : texts.Entries())
         add(entry.first);
-    for (TComponentMap map : {MainWindowMap(), MouseDialogMap(), GameDialogMap()})
+    for (TComponentMap map : {MainWindowMap(), MouseDialogMap(), GameDialogMap(), ProgramPickDialogMap()})
         for (const auto& entry : map)
             add(entry.Key);
     for (const auto& key : MessageDialogExtraKeys())

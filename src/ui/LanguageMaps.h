@@ -15,10 +15,12 @@ using TComponentMap = std::span<const TMapEntry>;
 // The form names that the maps use for the forms' own captions.
 inline constexpr const char* MouseFormName = "MouseForm";
 inline constexpr const char* GameFormName = "GameForm";
+inline constexpr const char* ProgramPickFormName = "ProgramPickForm";
 
 TComponentMap MainWindowMap();  // 61 entries
 TComponentMap MouseDialogMap(); // 16 entries
 TComponentMap GameDialogMap();  // 3 entries
+TComponentMap ProgramPickDialogMap();
 
 // Every key a language file can hold, each once: the text table's keys in table order, then the caption
 // keys of the three maps in map order, then the message dialog's further keys.

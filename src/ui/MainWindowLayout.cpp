@@ -6,9 +6,10 @@ namespace km::ui {
 
 namespace {
 
-// The Macros page's narrowest field, the SimConnect parameters, keeps room for a few values.
+// The Macros page's narrowest field, the SimConnect parameters, keeps room for a few values; the
+// editor's rows down to "change layer" fit in the height.
 constexpr int kMinimumClientWidth = 764;
-constexpr int kMinimumClientHeight = 500;
+constexpr int kMinimumClientHeight = 536;
 
 // Heights of one line of the common controls at the default GUI font.
 constexpr int kEditHeight = 21;
@@ -130,25 +131,28 @@ void BuildActionPages(TGroupBox& box) {
     // The radio buttons' column holds the longest translation of their captions.
     constexpr int kRadioWidth = 270;
     constexpr int kField = 8 + kRadioWidth + 4;
-    Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 10, kRadioWidth,
+    // Rows 28 apart: six actions fit the page at the window's smallest size.
+    Captioned<TRadioButton>(predefined, "KeyboardRB", "send keyboard sequence", 8, 8, kRadioWidth,
                             kCheckHeight);
-    Stretch(Edit(predefined, "SequenceEdit", kField, 10, 0), 8);
-    Captioned<TRadioButton>(predefined, "SimConnectRB", "send Simconnect event (FSX)", 8, 40, kRadioWidth,
+    Stretch(Edit(predefined, "SequenceEdit", kField, 8, 0), 8);
+    Captioned<TRadioButton>(predefined, "SimConnectRB", "send Simconnect event (FSX)", 8, 36, kRadioWidth,
                             kCheckHeight);
-    auto& events = Stretch(Place<TComboBox>(predefined, "SimconnectCB", kField, 40, 0, kEditHeight), 8);
+    auto& events = Stretch(Place<TComboBox>(predefined, "SimconnectCB", kField, 36, 0, kEditHeight), 8);
     events.SetStyle(TComboStyle::DropDownList);
     events.SetSorted(true);
-    Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 68, kRadioWidth - 18,
+    Captioned<TCheckBox>(predefined, "SCTextChB", "With text notification", 26, 64, kRadioWidth - 18,
                          kCheckHeight);
-    Label(predefined, "Label13", "Params:", kField, 68 + kLabelDrop, 80);
-    Stretch(Edit(predefined, "SCParamsEdit", kField + 82, 68, 0), 40);
-    PinRight(Label(predefined, "SCParCounLabel", "0", 0, 68 + kLabelDrop, 26), 8);
-    Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 98, kRadioWidth, kCheckHeight);
-    Stretch(Edit(predefined, "CommandEdit", kField, 98, 0), 40);
-    PinRight(Captioned<TButton>(predefined, "FileOpenButton", "...", 0, 97, 26, 23), 8);
+    Label(predefined, "Label13", "Params:", kField, 64 + kLabelDrop, 80);
+    Stretch(Edit(predefined, "SCParamsEdit", kField + 82, 64, 0), 40);
+    PinRight(Label(predefined, "SCParCounLabel", "0", 0, 64 + kLabelDrop, 26), 8);
+    Captioned<TRadioButton>(predefined, "SysCommandRB", "run application", 8, 92, kRadioWidth, kCheckHeight);
+    Stretch(Edit(predefined, "CommandEdit", kField, 92, 0), 40);
+    PinRight(Captioned<TButton>(predefined, "FileOpenButton", "...", 0, 91, 26, 23), 8);
     Stretch(Captioned<TRadioButton>(predefined, "SendToBufferRB", "send to buffer (keyboard macros only)", 8,
-                                    128, 0, kCheckHeight),
+                                    120, 0, kCheckHeight),
             8);
+    Captioned<TRadioButton>(predefined, "ChangeLayerRB", "change layer", 8, 148, kRadioWidth, kCheckHeight);
+    Stretch(Edit(predefined, "LayerCommandEdit", kField, 148, 0), 8);
 
     auto& scripted = Sheet(pages, "ScriptedActionTS", "Scripted");
     scripted.SetPadding({4, 4, 4, 0});
@@ -172,21 +176,30 @@ void BuildMacrosPage(TForm& form, TPageControl& pages) {
     // Labels are as wide as their longest translation.
     constexpr int kLabelWidth = 82;
     constexpr int kField = 10 + kLabelWidth + 4;
-    auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 54, {});
+    // Rows 28 apart, so that the action page below keeps the room of its six rows.
+    auto& test = Group(right, "GroupBox1", " Test area - last input event ", TAlign::Top, 82, {});
     Label(test, "Label1", "Device:", 10, 24 + kLabelDrop, kLabelWidth);
     Edit(test, "TestKeyboardName", kField, 24, 170).SetEnabled(false);
     Label(test, "Label2", "Event:", kField + 180, 24 + kLabelDrop, 78);
     Stretch(Edit(test, "TestScanCode", kField + 260, 24, 0), 10).SetEnabled(false);
+    Label(test, "ProgramLabel", "Program:", 10, 52 + kLabelDrop, kLabelWidth);
+    Stretch(Edit(test, "TestProgramName", kField, 52, 0), 10).SetEnabled(false);
 
     auto& editor = Group(right, "GroupBox2", " Edit Macro ", TAlign::Client, 0, {0, 6, 0, 0});
     Label(editor, "Label3", "Name:", 10, 24 + kLabelDrop, kLabelWidth);
     Stretch(Edit(editor, "NameEdit", kField, 24, 0), 10);
-    Label(editor, "Label4", "Trigger:", 10, 54 + kLabelDrop + 1, kLabelWidth);
-    Captioned<TButton>(editor, "SetButton", "Scan", kField, 52, 75, kButtonHeight);
-    Edit(editor, "EditKeyboardName", kField + 82, 54, 150).SetEnabled(false);
-    Stretch(Edit(editor, "EditScanCode", kField + 238, 54, 0), 10).SetEnabled(false);
+    Label(editor, "Label4", "Trigger:", 10, 52 + kLabelDrop + 1, kLabelWidth);
+    Captioned<TButton>(editor, "SetButton", "Scan", kField, 50, 75, kButtonHeight);
+    Edit(editor, "EditKeyboardName", kField + 82, 52, 150).SetEnabled(false);
+    Stretch(Edit(editor, "EditScanCode", kField + 238, 52, 0), 10).SetEnabled(false);
+    Label(editor, "LayerLabel", "Layer:", 10, 80 + kLabelDrop, kLabelWidth);
+    Place<TComboBox>(editor, "LayerCB", kField, 80, 104, kEditHeight);
+    // As wide as "Nur in Programmen:".
+    Label(editor, "ProgramsLabel", "Only in programs:", kField + 112, 80 + kLabelDrop, 128);
+    Stretch(Edit(editor, "ProgramsEdit", kField + 242, 80, 0), 40);
+    PinRight(Captioned<TButton>(editor, "ProgramsButton", "...", 0, 79, 26, 23), 10);
 
-    auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 86, 0, 0);
+    auto& action = Captioned<TGroupBox>(editor, "ActionGB", " Action ", 8, 110, 0, 0);
     action.SetAnchors(akLeft | akTop | akRight | akBottom);
     action.SetMargins({0, 0, 8, 8});
     BuildActionPages(action);

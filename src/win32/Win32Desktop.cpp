@@ -2,6 +2,12 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
+
+#include "base/StringUtils.h"
+
 #include "win32/TextConversion.h"
 
 namespace km::win32 {
@@ -66,6 +72,25 @@ std::vector<std::string> Win32Desktop::VisibleWindowTitles() {
     std::vector<std::string> titles;
     EnumWindows(AddVisibleTitle, reinterpret_cast<LPARAM>(&titles));
     return titles;
+}
+
+std::vector<std::string> Win32Desktop::RunningPrograms() {
+    std::vector<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return names;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID != 0)
+            names.push_back(WideToUtf8(entry.szExeFile));
+    CloseHandle(snapshot);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return UpperCase(a) < UpperCase(b); });
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const std::string& a, const std::string& b) { return SameText(a, b); }),
+                names.end());
+    return names;
 }
 
 } // namespace km::win32

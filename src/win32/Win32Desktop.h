@@ -11,6 +11,7 @@ public:
     bool IsOwnWindowActive() override;
     ScreenPoint CursorPosition() override;
     std::vector<std::string> VisibleWindowTitles() override;
+    std::vector<std::string> RunningPrograms() override;
 };
 
 } // namespace km::win32

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "Winhook.h"
 #include "platform/HookProtocol.h"
+#include "win32/TextConversion.h"
 
 namespace km::win32 {
 
@@ -19,6 +22,34 @@ constexpr UINT RunMessage = WM_APP + 2;
 constexpr UINT_PTR HeartbeatTimer = 1;
 // Well below the hook's time-out, so that the questions resume soon after the thread runs again.
 constexpr UINT HeartbeatMs = 50;
+
+// The thread's object for the foreground event, which carries no context of its own.
+thread_local Win32InputThread* foregroundWatcher = nullptr;
+
+void CALLBACK ForegroundEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+    if (foregroundWatcher)
+        foregroundWatcher->CheckForeground();
+}
+
+// The executable file name of the process that owns `window`; empty when it cannot be read.
+std::string ProgramOfWindow(HWND window) {
+    DWORD processId = 0;
+    if (!window || !GetWindowThreadProcessId(window, &processId) || processId == 0)
+        return {};
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return {};
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = static_cast<DWORD>(std::size(path));
+    const BOOL read = QueryFullProcessImageNameW(process, 0, path, &size);
+    CloseHandle(process);
+    if (!read)
+        return {};
+    std::wstring_view name(path, size);
+    if (const auto slash = name.find_last_of(L"\\/"); slash != std::wstring_view::npos)
+        name.remove_prefix(slash + 1);
+    return WideToUtf8(name);
+}
 
 LRESULT CALLBACK InputWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* self = reinterpret_cast<Win32InputThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -65,6 +96,9 @@ void Win32InputThread::Run(std::atomic<int>& state) {
     queue_.SetWindow(window_);
     KeepAlive();
     SetTimer(hwnd, HeartbeatTimer, HeartbeatMs, nullptr);
+    foregroundWatcher = this;
+    HWINEVENTHOOK foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                                   ForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
     state.store(1, std::memory_order_release); // after this `state` is gone
 
     MSG msg;
@@ -73,6 +107,9 @@ void Win32InputThread::Run(std::atomic<int>& state) {
             break;
         DispatchMessageW(&msg);
     }
+    if (foregroundHook)
+        UnhookWinEvent(foregroundHook);
+    foregroundWatcher = nullptr;
     KillTimer(hwnd, HeartbeatTimer);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
@@ -124,6 +161,7 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
             if (wparam != HeartbeatTimer)
                 return false;
             KeepAlive();
+            CheckForeground();
             return true;
         default:
             return false;
@@ -131,6 +169,21 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
     } catch (...) {
         result = hook::AnswerPass;
         return msg != WM_INPUT;
+    }
+}
+
+void Win32InputThread::CheckForeground() {
+    IInputQuestions* questions = questions_.load(std::memory_order_acquire);
+    const HWND foreground = GetForegroundWindow();
+    const auto handle = reinterpret_cast<WindowHandle>(foreground);
+    // Until an object is attached nothing is told, so the first check after it tells.
+    if (!questions || handle == lastForeground_)
+        return;
+    lastForeground_ = handle;
+    try {
+        questions->ForegroundProgramChanged(ProgramOfWindow(foreground));
+    } catch (...) {
+        // No exception may unwind through the system's frames; the next change tells again.
     }
 }
 

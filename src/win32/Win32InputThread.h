@@ -15,7 +15,9 @@ namespace km::win32 {
 // sets and frees the hooks: the system runs the hooks of programs of the other bitness on the thread
 // that set them, and this one never runs a script or a dialog. Notices
 // of keyboards and mice coming and going, which Raw Input sends to the same window, go on to the main
-// window, whose device list they change.
+// window, whose device list they change. It keeps the program in front current for the questions:
+// told by the system's foreground-change event, and checked again with each heartbeat in case an event
+// went missing, never asked per key.
 class Win32InputThread : public IInputThread {
 public:
     // Starts the thread and returns once its window exists; throws when it cannot be made.
@@ -37,12 +39,17 @@ public:
     // The window procedure's work, on the input thread; false leaves the message to the default.
     bool HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam, std::intptr_t& result);
 
+    // The foreground may have changed: tells the attached object the program in front when its window
+    // differs from the last one told. Input thread.
+    void CheckForeground();
+
 private:
     void Run(std::atomic<int>& state);
 
     std::atomic<IInputQuestions*> questions_{nullptr};
     Win32MessageQueue queue_;
     WindowHandle window_ = 0;
+    WindowHandle lastForeground_ = 0; // input thread
     const WindowHandle mainWindow_;
     std::thread thread_;
 };

@@ -23,6 +23,7 @@ public:
 
 constexpr int Keyboards = 8;
 constexpr std::uint16_t AskedKey = 'Z';
+const char* const Layers[] = {"", "Fn", "Nav", "Num"};
 
 struct Setup {
     fakes::FakePlatform fake;
@@ -38,7 +39,10 @@ struct Setup {
     TInputDispatcher dispatcher{ports, globals, devices, macros, texts, [](TKeyboardMacro&) {}};
     TInputEvent asked;
 
-    Setup(int macroCount, int pendingCount) {
+    // `layered`: the macros spread over the base layer and three others, every other one limited to a
+    // list of programs; the asked key has a macro in each layer, and the one in force is in the active
+    // layer, limited to the program in front, behind macros of other programs on the same key.
+    Setup(int macroCount, int pendingCount, bool layered = false) {
         texts.LoadDefaults();
         for (int k = 1; k <= Keyboards; ++k) {
             auto device =
@@ -54,9 +58,32 @@ struct Setup {
             m->Device = &devices[last ? Keyboards - 1 : static_cast<std::size_t>(i % (Keyboards - 1))];
             m->KeyCode = last ? AskedKey : 0x30 + (i / (Keyboards - 1)) % 40;
             m->Direction = static_cast<std::uint8_t>(i % 2);
+            if (layered) {
+                m->Layer = Layers[i % 4];
+                if (i % 2 == 0)
+                    m->Programs = i % 4 == 0 ? "fsx.exe;Prepar3D.exe" : "notepad.exe;editor.exe";
+            }
             macros.Add(std::move(m));
         }
+        if (layered) {
+            // The same key in every layer, for other programs first; the last macro above is the one.
+            for (int i = 0; i < 4; ++i) {
+                auto m = std::make_unique<TKeyboardMacro>();
+                m->Name = "Other" + std::to_string(i);
+                m->Device = &devices[Keyboards - 1];
+                m->KeyCode = AskedKey;
+                m->Layer = Layers[i];
+                m->Programs = "notepad.exe;editor.exe";
+                macros.Items.insert(macros.Items.begin(), std::move(m));
+            }
+            macros.Items.back()->Layer = "Fn";
+            macros.Items.back()->Programs = "notepad.exe;Prepar3D.exe;fsx.exe";
+        }
         dispatcher.BuildIgnoreList();
+        if (layered) {
+            dispatcher.ForegroundProgramChanged("C:\\FSX\\fsx.exe");
+            dispatcher.SetLayer("Kbd" + std::to_string(Keyboards), "Fn");
+        }
 
         const std::uint32_t now = fake.Clock.Tick; // nothing goes stale
         for (int i = 0; i + 1 < pendingCount; ++i) {
@@ -87,6 +114,18 @@ void BM_HookQuestion(benchmark::State& state) {
         state.SkipWithError("the question did not take its event");
 }
 BENCHMARK(BM_HookQuestion)->ArgsProduct({{10, 100, 1000}, {1, 10, 100}});
+
+// The same with 1,000 macros over four layers and program lists.
+void BM_HookQuestionLayered(benchmark::State& state) {
+    Setup s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    for (auto _ : state) {
+        s.dispatcher.PendingEvents.push_back(s.asked);
+        benchmark::DoNotOptimize(s.dispatcher.WmHookMessage(msg::KeyDown, AskedKey));
+    }
+    if (s.dispatcher.PendingEvents.size() != static_cast<std::size_t>(state.range(1) - 1))
+        state.SkipWithError("the question did not take its event");
+}
+BENCHMARK(BM_HookQuestionLayered)->ArgsProduct({{1000}, {1, 10, 100}});
 
 // What the trigger look-up saves: the first matching macro by walking the list, and by the index.
 void BM_FirstMatchByWalk(benchmark::State& state) {

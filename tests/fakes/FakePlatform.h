@@ -126,6 +126,8 @@ public:
     ScreenPoint CursorPosition() override { return Cursor; }
     std::vector<std::string> Titles;
     std::vector<std::string> VisibleWindowTitles() override { return Titles; }
+    std::vector<std::string> Programs;
+    std::vector<std::string> RunningPrograms() override { return Programs; }
 };
 
 class FakeRawInput : public IRawInput {

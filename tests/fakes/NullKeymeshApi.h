@@ -42,6 +42,8 @@ struct NullKeymeshApi : IKeymeshApi {
     std::int32_t Axis2Int(std::int32_t, std::int32_t, std::int32_t) override { return 0; }
     double Axis2Float(std::int32_t, double, double) override { return 0; }
     double AxisRemap(std::int32_t, double, double, double, double, double) override { return 0; }
+    void SetLayer(const std::string&, const std::string&) override {}
+    std::string GetLayer(const std::string&) override { return {}; }
 };
 
 } // namespace km::fakes

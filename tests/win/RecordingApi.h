@@ -29,6 +29,10 @@ struct RecordingApi : fakes::NullKeymeshApi {
     std::string GetFSUIPCRaw(std::int32_t, std::int16_t) override { return "0A0B"; }
     void Debug(const std::string& m) override { Note("Debug " + m); }
     std::string GetBuffer() override { return "buf"; }
+    void SetLayer(const std::string& device, const std::string& layer) override {
+        Note("SetLayer " + device + " " + layer);
+    }
+    std::string GetLayer(const std::string& device) override { return device + ":Fn"; }
     std::int32_t IsButtonPressed(const std::string&, std::int16_t) override { return -128; }
     std::string StrRPad(const std::string& s, const std::string& c, std::int16_t n) override {
         return s + "|" + c + "|" + std::to_string(n);

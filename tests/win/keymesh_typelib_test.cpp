@@ -75,6 +75,8 @@ const std::vector<Method> Methods = {
       {L"pHighValue", VT_R8},
       {L"pDefault", VT_R8},
       {L"pResult", Out}}},
+    {L"SetLayer", 233, {{L"pDevice", VT_BSTR}, {L"pLayer", VT_BSTR}}},
+    {L"GetLayer", 234, {{L"pDevice", VT_BSTR}, {L"pResult", Out}}},
 };
 
 std::wstring ProgramFolder() {
@@ -98,7 +100,7 @@ TEST_F(TypeLibrary, EveryMethodHasItsSlotIdNameParametersAndTypes) {
     ASSERT_EQ(library->GetLibAttr(&libAttr), S_OK);
     EXPECT_TRUE(IsEqualGUID(libAttr->guid, LIBID_Keymesh));
     EXPECT_EQ(libAttr->wMajorVerNum, 1);
-    EXPECT_EQ(libAttr->wMinorVerNum, 0);
+    EXPECT_EQ(libAttr->wMinorVerNum, 1);
     EXPECT_EQ(libAttr->lcid, 0x0409u);
     library->ReleaseTLibAttr(libAttr);
     BSTR name = nullptr, doc = nullptr;
@@ -249,6 +251,12 @@ TEST_F(Dispatch, ArgumentsAndResultsGoThroughTheTypeLibrary) {
     byRef.pvarVal = &value;
     ASSERT_EQ(Call(L"SetXplVariable", {Text(L"a/b"), byRef}, nullptr), S_OK);
     EXPECT_EQ(api.Calls.back(), "SetXplVariable a/b kind 2"); // the 32-bit integer behind the reference
+    ASSERT_EQ(Call(L"SetLayer", {Text(L"Pad"), Text(L"Fn")}, nullptr), S_OK);
+    EXPECT_EQ(api.Calls.back(), "SetLayer Pad Fn");
+    ASSERT_EQ(Call(L"GetLayer", {Text(L"Pad")}, &result), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_STREQ(result.bstrVal, L"Pad:Fn");
+    VariantClear(&result);
 }
 
 TEST_F(Dispatch, AMethodsErrorReachesTheCallerAsErrorInformation) {

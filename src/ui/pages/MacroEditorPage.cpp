@@ -1,9 +1,12 @@
 #include "ui/pages/MacroEditorPage.h"
 
+#include <algorithm>
+
 #include "base/StringUtils.h"
 #include "base/Texts.h"
 #include "input/InputDispatcher.h"
 #include "model/Macro.h"
+#include "model/MacroScope.h"
 #include "platform/Platform.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -18,18 +21,17 @@ struct ActionRadio {
     std::uint8_t Action;
 };
 constexpr ActionRadio ActionRadios[] = {
-    {"KeyboardRB", ActionSEQ},
-    {"SimConnectRB", ActionSIMC},
-    {"SysCommandRB", ActionCMD},
-    {"SendToBufferRB", ActionBUF},
+    {"KeyboardRB", ActionSEQ},     {"SimConnectRB", ActionSIMC},   {"SysCommandRB", ActionCMD},
+    {"SendToBufferRB", ActionBUF}, {"ChangeLayerRB", ActionLAYER},
 };
 
 constexpr const char* ScriptedPage = "ScriptedActionTS";
 
 // Enabled with a selected macro (the SimConnect controls also need the library).
-constexpr const char* EditorControls[] = {"NameEdit",    "SetButton",     "KeyboardRB",   "SequenceEdit",
-                                          "SCTextChB",   "SCParamsEdit",  "SysCommandRB", "SendToBufferRB",
-                                          "CommandEdit", "FileOpenButton"};
+constexpr const char* EditorControls[] = {
+    "NameEdit",     "SetButton",    "KeyboardRB",     "SequenceEdit",  "SCTextChB",
+    "SCParamsEdit", "SysCommandRB", "SendToBufferRB", "CommandEdit",   "FileOpenButton",
+    "LayerCB",      "ProgramsEdit", "ProgramsButton", "ChangeLayerRB", "LayerCommandEdit"};
 
 // The item of a simulator event name, found without regard to case: a configuration written by hand
 // may hold "gear_toggle", which the macro sends as it stands, and the list shows it as GEAR_TOGGLE.
@@ -68,6 +70,37 @@ std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts, Platform& 
     return {};
 }
 
+std::vector<std::string> LayerNamesInUse(const TMacroList& macros) {
+    std::vector<std::string> names;
+    auto add = [&names](const std::string& name) {
+        if (Trim(name).empty())
+            return;
+        for (const auto& known : names)
+            if (SameLayer(known, name))
+                return;
+        names.push_back(Trim(name));
+    };
+    for (const auto& m : macros.Items) {
+        add(m->Layer);
+        if (m->Action == ActionLAYER)
+            if (const auto command = ParseLayerCommand(m->LayerCommand))
+                add(command->Layer);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return UpperCase(a) < UpperCase(b); });
+    return names;
+}
+
+std::string AddProgram(const std::string& list, const std::string& program) {
+    for (const auto& name : ProgramNames(list))
+        if (SameText(name, program))
+            return list;
+    std::string out = Trim(list);
+    if (!out.empty() && out.back() != ';')
+        out += ';';
+    return out + program;
+}
+
 std::string QuotedProgram(const std::string& fileName) {
     const std::string trimmed = Trim(fileName);
     if (trimmed.empty() || trimmed.find(' ') == std::string::npos || trimmed.front() == '"')
@@ -93,6 +126,10 @@ void TMacroEditorPage::Bind() {
     view_.Get<ui::TEdit>("SCParamsEdit").OnChange = [this] { SCParamsEditChange(); };
     view_.Get<ui::TEdit>("CommandEdit").OnChange = [this] { CommandEditChange(); };
     view_.Get<ui::TButton>("FileOpenButton").OnClick = [this] { FileOpenButtonClick(); };
+    view_.Get<ui::TComboBox>("LayerCB").OnChange = [this] { LayerCBChange(); };
+    view_.Get<ui::TEdit>("ProgramsEdit").OnChange = [this] { ProgramsEditChange(); };
+    view_.Get<ui::TButton>("ProgramsButton").OnClick = [this] { ProgramsButtonClick(); };
+    view_.Get<ui::TEdit>("LayerCommandEdit").OnChange = [this] { LayerCommandEditChange(); };
     view_.Get<ui::TAction>("NewMacroAction").OnExecute = [this] { NewMacroActionExecute(); };
     view_.Get<ui::TAction>("DeleteMacroAction").OnExecute = [this] { DeleteMacroActionExecute(); };
 }
@@ -152,6 +189,14 @@ void TMacroEditorPage::ShowMacro() {
         view_.Get<ui::TCheckBox>("SCTextChB").SetChecked(m->SCText);
         view_.Get<ui::TEdit>("SCParamsEdit").SetText(m->SCParams);
         view_.Get<ui::TLabel>("SCParCounLabel").SetCaption(std::to_string(m->ParamCount()));
+        auto& layers = view_.Get<ui::TComboBox>("LayerCB");
+        layers.Items().Clear();
+        for (const auto& name : LayerNamesInUse(macros_))
+            layers.Items().Add(name);
+        layers.SetText(m->Layer);
+        view_.Get<ui::TEdit>("ProgramsEdit").SetText(m->Programs);
+        view_.Get<ui::TEdit>("LayerCommandEdit").SetText(m->LayerCommand);
+        ShowLayerCommandState(*m);
     }
     // The images made visible above: the script workflow shows which one applies.
     compileState_.ShowCompileState(m);
@@ -162,9 +207,11 @@ void TMacroEditorPage::ShowTrigger(const TKeyboardMacro& m) {
 }
 
 void TMacroEditorPage::Clear() {
-    for (const char* edit :
-         {"NameEdit", "SequenceEdit", "EditKeyboardName", "EditScanCode", "SCParamsEdit", "CommandEdit"})
+    for (const char* edit : {"NameEdit", "SequenceEdit", "EditKeyboardName", "EditScanCode", "SCParamsEdit",
+                             "CommandEdit", "ProgramsEdit", "LayerCommandEdit"})
         view_.Get<ui::TEdit>(edit).SetText("");
+    view_.Get<ui::TComboBox>("LayerCB").SetText("");
+    view_.Get<ui::TEdit>("LayerCommandEdit").SetFontColor(ui::clDefault);
     view_.Get<ui::TEdit>("NameEdit").SetFontColor(ui::clDefault);
     auto& events = view_.Get<ui::TComboBox>("SimconnectCB");
     events.SetItemIndex(events.Items().Count() > 0 ? 0 : -1);
@@ -195,6 +242,7 @@ void TMacroEditorPage::KeyboardRBClick() {
     for (const auto& radio : ActionRadios)
         if (view_.Get<ui::TRadioButton>(radio.Name).Checked()) {
             m->Action = radio.Action;
+            input_.MacrosChanged(); // whether the key changes a layer is the question path's to know
             return;
         }
 }
@@ -205,6 +253,7 @@ void TMacroEditorPage::PageControl2Change() {
     if (!m || !page || page->Name() != ScriptedPage)
         return;
     m->Action = ActionSCR;
+    input_.MacrosChanged();
     // No radio button stands for the script action: leaving one checked would show a choice that is
     // no longer the macro's, and clicking it again would change nothing.
     filling_ = true;
@@ -239,6 +288,44 @@ void TMacroEditorPage::SCParamsEditChange() {
 void TMacroEditorPage::CommandEditChange() {
     if (TKeyboardMacro* m = Edited())
         m->Command = view_.Get<ui::TEdit>("CommandEdit").Text();
+}
+
+void TMacroEditorPage::LayerCBChange() {
+    if (TKeyboardMacro* m = Edited()) {
+        m->Layer = view_.Get<ui::TComboBox>("LayerCB").Text();
+        input_.BuildIgnoreList(); // the probes follow their macros' layers
+    }
+}
+
+void TMacroEditorPage::ProgramsEditChange() {
+    if (TKeyboardMacro* m = Edited()) {
+        m->Programs = view_.Get<ui::TEdit>("ProgramsEdit").Text();
+        input_.BuildIgnoreList();
+    }
+}
+
+void TMacroEditorPage::ProgramsButtonClick() {
+    if (!Edited() || !PickProgram)
+        return;
+    const auto picked = PickProgram(ports_.Desktop.RunningPrograms());
+    if (!picked || Trim(*picked).empty())
+        return;
+    auto& edit = view_.Get<ui::TEdit>("ProgramsEdit");
+    edit.SetText(AddProgram(edit.Text(), Trim(*picked)));
+}
+
+void TMacroEditorPage::LayerCommandEditChange() {
+    if (TKeyboardMacro* m = Edited()) {
+        m->LayerCommand = view_.Get<ui::TEdit>("LayerCommandEdit").Text();
+        ShowLayerCommandState(*m);
+        input_.MacrosChanged(); // the question path carries the command out
+    }
+}
+
+void TMacroEditorPage::ShowLayerCommandState(const TKeyboardMacro& m) {
+    // A command Keymesh does not know does nothing; red says so while it is typed.
+    const bool known = m.LayerCommand.empty() || ParseLayerCommand(m.LayerCommand).has_value();
+    view_.Get<ui::TEdit>("LayerCommandEdit").SetFontColor(known ? ui::clDefault : ui::clRed);
 }
 
 void TMacroEditorPage::FileOpenButtonClick() {

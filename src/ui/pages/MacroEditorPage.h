@@ -3,7 +3,9 @@
 // into the macro record; there is no apply step.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/toolkit/Form.h"
 
@@ -40,6 +42,8 @@ public:
     std::function<bool()> SimulatorAvailable;
     // The running script control that new macros get.
     IScriptControl* ScriptControl = nullptr;
+    // Offers the running programs' executable names; the one picked, or nothing when cancelled.
+    std::function<std::optional<std::string>(const std::vector<std::string>& programs)> PickProgram;
 
     // Sets the handlers of the page's controls.
     void Bind();
@@ -64,6 +68,10 @@ public:
     void SCParamsEditChange();
     void CommandEditChange();
     void FileOpenButtonClick();
+    void LayerCBChange();
+    void ProgramsEditChange();
+    void ProgramsButtonClick();
+    void LayerCommandEditChange();
     void NewMacroActionExecute();
     void DeleteMacroActionExecute();
 
@@ -71,6 +79,7 @@ private:
     // The selected macro, unless the editor is being filled from it.
     TKeyboardMacro* Edited() const { return filling_ ? nullptr : SelectedMacro(); }
     void ShowTrigger(const TKeyboardMacro& m);
+    void ShowLayerCommandState(const TKeyboardMacro& m);
     void Clear();
 
     ui::TForm& view_;
@@ -85,6 +94,11 @@ private:
 // The trigger as the editor shows it: "65  (a)", "Button 3 down", "Left button up", "Wheel down", ...
 // The key's characters come from the current keyboard state; none when it cannot be read.
 std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts, Platform& ports);
+
+// The layer names that macros belong to or that layer commands name, each once, sorted.
+std::vector<std::string> LayerNamesInUse(const TMacroList& macros);
+// The program list with `program` added at its end, unless the list names it already.
+std::string AddProgram(const std::string& list, const std::string& program);
 
 // The command for a program chosen in the file dialog: a path with a blank is put in double quotes,
 // so that the whole path is the program and the user can add parameters after the closing quote.

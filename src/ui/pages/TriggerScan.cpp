@@ -6,6 +6,7 @@
 #include "input/TriggerIndex.h"
 #include "model/GameDeviceRecord.h"
 #include "model/Macro.h"
+#include "model/MacroScope.h"
 #include "platform/Platform.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/dialogs/MouseTriggerForm.h"
@@ -140,7 +141,8 @@ void TTriggerScan::WmScannedMessage(std::uintptr_t wparam) {
     const int selected = view_.Get<ui::TListBox>("MacrosLB").ItemIndex();
     for (int i = 0; i < entries.Count(); ++i) {
         TKeyboardMacro* other = entries.Object<TKeyboardMacro>(i);
-        if (i == selected || !other || !candidate.Matches(*other))
+        // Macros of another layer, or of programs that are never in front together, share a trigger.
+        if (i == selected || !other || !candidate.Matches(*other) || !ScopesOverlap(*edited, *other))
             continue;
         const int answer =
             AskAlreadyUsed ? AskAlreadyUsed(AlreadyUsedText(texts_, other->Name)) : ui::mrAbort;

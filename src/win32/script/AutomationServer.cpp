@@ -156,6 +156,8 @@ std::wstring RegisterAutomationServer(const std::wstring& exePath) {
 
 std::wstring UnregisterAutomationServer() {
     // A library that was never registered is gone already: its result does not matter.
+    // Version 1.0 is what builds before the layer methods registered.
+    UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 1, 0x0409, OwnSysKind());
     UnRegisterTypeLibForUser(LIBID_Keymesh, 1, 0, 0x0409, OwnSysKind());
     const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TKeymeshIntf);
     for (const std::wstring& key : {clsid, std::wstring(KeymeshProgId)})

@@ -358,4 +358,12 @@ HRESULT KeymeshIntf::AxisRemap(int pValue, double pMin, double pMax, double pLow
     });
 }
 
+HRESULT KeymeshIntf::SetLayer(BSTR pDevice, BSTR pLayer) {
+    return Guard([&](IKeymeshApi& api) { api.SetLayer(Text(pDevice), Text(pLayer)); });
+}
+
+HRESULT KeymeshIntf::GetLayer(BSTR pDevice, VARIANT* pResult) {
+    return Result(pResult, [&](IKeymeshApi& api) { return TScriptValue(api.GetLayer(Text(pDevice))); });
+}
+
 } // namespace km::win32

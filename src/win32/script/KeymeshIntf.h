@@ -77,6 +77,8 @@ public:
                                          VARIANT* pResult) override;
     HRESULT STDMETHODCALLTYPE AxisRemap(int pValue, double pMin, double pMax, double pLowValue,
                                         double pHighValue, double pDefault, VARIANT* pResult) override;
+    HRESULT STDMETHODCALLTYPE SetLayer(BSTR pDevice, BSTR pLayer) override;
+    HRESULT STDMETHODCALLTYPE GetLayer(BSTR pDevice, VARIANT* pResult) override;
 
 private:
     virtual ~KeymeshIntf() = default;

@@ -1,0 +1,193 @@
+// Layers and program lists on the question path: which macro a key finds, what the layer keys do to
+// their device's active layer, and that a withheld press always has its release withheld.
+#include "input_fixture.h"
+
+namespace km::inputtest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::uint16_t VkF1 = 0x70, VkF2 = 0x71, VkF3 = 0x72, VkF4 = 0x73;
+
+class LayerScopeTest : public InputFixture {
+protected:
+    TKeyboardMacro& Add(const std::string& name, DeviceHandle device, int key, const std::string& layer,
+                        const std::string& programs = {}) {
+        TKeyboardMacro& m = AddKeyMacro(name, device, key, 0);
+        m.Layer = layer;
+        m.Programs = programs;
+        return m;
+    }
+    TKeyboardMacro& AddLayerKey(const std::string& name, DeviceHandle device, int key,
+                                const std::string& command) {
+        TKeyboardMacro& m = AddKeyMacro(name, device, key, 0);
+        m.Action = ActionLAYER;
+        m.LayerCommand = command;
+        return m;
+    }
+    // The answer to one transition of `key`.
+    std::intptr_t Ask(DeviceHandle device, std::uint16_t key, bool down) {
+        const std::uint32_t message = down ? msg::KeyDown : msg::KeyUp;
+        Key(device, key, message);
+        return d.WmHookMessage(message, key);
+    }
+    // Press and release: the press's answer; the release must have the same one.
+    std::intptr_t Tap(DeviceHandle device, std::uint16_t key) {
+        const std::intptr_t press = Ask(device, key, true);
+        EXPECT_EQ(Ask(device, key, false), press) << "a release answered unlike its press, key " << key;
+        return press;
+    }
+    // The names of the macros fired since the last call.
+    std::vector<std::string> Fired() {
+        PumpFireMessages();
+        std::vector<std::string> names;
+        for (const std::int32_t id : fired)
+            names.push_back(macros.FindById(id)->Name);
+        fired.clear();
+        p.Queue.Messages.clear();
+        return names;
+    }
+};
+
+TEST_F(LayerScopeTest, TheActiveLayerThenTheBaseLayerEachWithinItsPrograms) {
+    Add("BaseA", KbdA, 'A', "");
+    Add("FnA", KbdA, 'A', "Fn");
+    Add("SimB", KbdA, 'B', "", "fsx.exe; Prepar3D.exe");
+    Add("EditB", KbdA, 'B', "", "notepad.exe");
+    Add("FnSimC", KbdA, 'C', "fn", "FSX.exe");
+    Add("FnOnly", KbdB, 'B', "Fn");
+    d.BuildIgnoreList();
+
+    struct Case {
+        DeviceHandle Device;
+        const char* Layer;
+        const char* Program; // as the system names the process in front
+        std::uint16_t Key;
+        const char* Fires; // empty: the key passes
+    };
+    const Case cases[] = {
+        {KbdA, "", "C:\\Sim\\fsx.exe", 'A', "BaseA"},
+        {KbdA, "Fn", "C:\\Sim\\fsx.exe", 'A', "FnA"},
+        {KbdA, "Other", "C:\\Sim\\fsx.exe", 'A', "BaseA"}, // a layer without the key: the base layer's
+        {KbdA, "", "C:\\Sim\\FSX.EXE", 'B', "SimB"},
+        {KbdA, "", "D:\\P3D\\prepar3d.exe", 'B', "SimB"},
+        {KbdA, "", "notepad.exe", 'B', "EditB"},
+        {KbdA, "", "calc.exe", 'B', ""},
+        {KbdA, "", "", 'B', ""}, // nothing known in front: no program list applies
+        {KbdA, "Fn", "fsx.exe", 'B', "SimB"},
+        {KbdA, "Fn", "fsx.exe", 'C', "FnSimC"},
+        {KbdA, "Fn", "notepad.exe", 'C', ""},
+        {KbdA, "", "fsx.exe", 'C', ""},
+        {KbdB, "", "fsx.exe", 'B', ""},
+        {KbdB, "Fn", "fsx.exe", 'B', "FnOnly"},
+        {KbdB, "Fn", "fsx.exe", 'A', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Device == KbdA ? "Kbd1" : "Kbd2") + " layer '" + c.Layer + "' in '" +
+                     c.Program + "' key " + static_cast<char>(c.Key));
+        ASSERT_TRUE(d.SetLayer(c.Device == KbdA ? "Kbd1" : "Kbd2", c.Layer));
+        ASSERT_TRUE(d.SetLayer(c.Device == KbdA ? "Kbd2" : "Kbd1", ""));
+        d.ForegroundProgramChanged(c.Program);
+        const bool fires = *c.Fires != 0;
+        EXPECT_EQ(Tap(c.Device, c.Key), fires ? -1 : 0);
+        EXPECT_EQ(Fired(), fires ? std::vector<std::string>{c.Fires} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(LayerScopeTest, AHeldLayerKeyChangesTheOtherKeysUntilItsRelease) {
+    Add("BaseA", KbdA, 'A', "");
+    Add("FnA", KbdA, 'A', "Fn");
+    Add("FnC", KbdA, 'C', "Fn");
+    AddLayerKey("Shift", KbdA, VkF1, "hold:Fn");
+    d.BuildIgnoreList();
+
+    EXPECT_EQ(Ask(KbdA, VkF1, true), -1);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "Fn");
+    EXPECT_EQ(d.GetLayer("Kbd2"), "") << "the other keyboard keeps its layer";
+    EXPECT_EQ(Ask(KbdA, VkF1, true), -1) << "the key's repeat";
+    EXPECT_EQ(Tap(KbdA, 'A'), -1);
+    EXPECT_EQ(Tap(KbdA, 'B'), 0);
+    EXPECT_EQ(Fired(), (std::vector<std::string>{"Shift", "Shift", "FnA"}));
+
+    // C pressed in the layer, released after it: its release is still withheld.
+    EXPECT_EQ(Ask(KbdA, 'C', true), -1);
+    EXPECT_EQ(Ask(KbdA, VkF1, false), -1) << "the layer key's release is withheld";
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+    EXPECT_EQ(Ask(KbdA, 'C', false), -1);
+    EXPECT_EQ(Fired(), std::vector<std::string>{"FnC"}) << "the layer key's release fires nothing";
+
+    EXPECT_EQ(Tap(KbdA, 'A'), -1);
+    EXPECT_EQ(Tap(KbdA, 'C'), 0);
+    EXPECT_EQ(Fired(), std::vector<std::string>{"BaseA"});
+}
+
+TEST_F(LayerScopeTest, ToggleAndSwitchKeysChangeTheLayerForGood) {
+    Add("BaseA", KbdA, 'A', "");
+    Add("FnA", KbdA, 'A', "Fn");
+    Add("NavA", KbdA, 'A', "Nav");
+    AddLayerKey("Toggle", KbdA, VkF2, "toggle:Fn");
+    AddLayerKey("ToNav", KbdA, VkF3, "SWITCH: Nav ");
+    AddLayerKey("ToBase", KbdA, VkF4, "switch:");
+    d.BuildIgnoreList();
+
+    struct Step {
+        std::uint16_t Key;
+        const char* Layer; // after the key
+        const char* AFires;
+    };
+    const Step steps[] = {
+        {VkF2, "Fn", "FnA"}, {VkF2, "", "BaseA"}, {VkF3, "Nav", "NavA"}, {VkF2, "Fn", "FnA"},
+        {VkF4, "", "BaseA"}, {VkF4, "", "BaseA"}, {VkF3, "Nav", "NavA"}, {VkF3, "Nav", "NavA"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("key ") + std::to_string(step.Key) + " -> '" + step.Layer + "'");
+        EXPECT_EQ(Tap(KbdA, step.Key), -1);
+        EXPECT_EQ(d.GetLayer("Kbd1"), step.Layer);
+        EXPECT_EQ(Tap(KbdA, 'A'), -1);
+        EXPECT_EQ(Fired().back(), step.AFires);
+    }
+    // Only actual changes reach the status bar.
+    p.Queue.Messages.clear();
+    Tap(KbdA, VkF3);
+    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::FireMacro));
+    Tap(KbdA, VkF4);
+    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::FireMacro, msg::LayerChanged, msg::FireMacro));
+    EXPECT_EQ(d.ActiveLayersText(), "");
+    d.SetLayer("kbd2", "Fn");
+    d.SetLayer("KBD1", "Nav");
+    EXPECT_EQ(d.ActiveLayersText(), "Kbd1: Nav; Kbd2: Fn");
+    EXPECT_FALSE(d.SetLayer("Pad", "Fn"));
+    EXPECT_EQ(d.GetLayer("Pad"), std::nullopt);
+}
+
+TEST_F(LayerScopeTest, AKeyOutsideItsProgramsNeitherFiresNorIsWithheldEitherWay) {
+    // Down only: the release is withheld by a probe that applies where its macro does.
+    Add("Sim", KbdA, 'A', "", "fsx.exe");
+    d.BuildIgnoreList();
+    d.ForegroundProgramChanged("notepad.exe");
+    EXPECT_EQ(Tap(KbdA, 'A'), 0);
+    d.ForegroundProgramChanged("fsx.exe");
+    EXPECT_EQ(Tap(KbdA, 'A'), -1);
+    // Pressed in front of the simulator, released in front of another program: still withheld.
+    EXPECT_EQ(Ask(KbdA, 'A', true), -1);
+    d.ForegroundProgramChanged("notepad.exe");
+    EXPECT_EQ(Ask(KbdA, 'A', false), -1);
+    EXPECT_EQ(Fired(), (std::vector<std::string>{"Sim", "Sim"}));
+}
+
+TEST_F(LayerScopeTest, TheTestAreaShowsTheProgramInFront) {
+    struct Area : RecordingTestArea {
+        std::string Program;
+        void ShowTestProgram(std::string_view program) override { Program = program; }
+    } withProgram;
+    d.TestArea = &withProgram;
+    d.ForegroundProgramChanged("C:\\Windows\\notepad.exe");
+    Ask(KbdA, 'A', true);
+    PumpInputMessages();
+    EXPECT_EQ(withProgram.Program, "notepad.exe");
+    d.TestArea = &area;
+}
+
+} // namespace
+} // namespace km::inputtest
