@@ -30,7 +30,9 @@ close_with_failed_save() {
 
 # --- Held open without sharing, from after the start to after the close.
 e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
+# Shown once its start is done: the window exists before the configuration is read, and a lock taken
+# then makes the read fail instead of the save.
+e2e_wait_state TKeymeshForm Keymesh visible
 e2e_start lock filelock.exe keymesh.xml
 deadline=$((SECONDS + E2E_TIMEOUT))
 until [ -e keymesh.xml.locked ]; do
@@ -46,7 +48,7 @@ rm -f keymesh.xml.locked
 e2e_note "held by another program: passed"
 chmod a-w keymesh.xml
 e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
+e2e_wait_state TKeymeshForm Keymesh visible
 close_with_failed_save "read-only"
 chmod u+w keymesh.xml
 echo "PASS"
