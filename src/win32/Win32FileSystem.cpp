@@ -194,19 +194,6 @@ bool Win32FileSystem::WriteFile(const std::string& path, const std::string& byte
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return false;
     }
-    // Windows refuses to replace a file that another program holds open without sharing its deletion;
-    // Wine renames over it. Ask as Windows would, so that the other program's file stays as it is.
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        const HANDLE probe =
-            CreateFileW(target->c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
-            return false;
-        }
-        if (probe != INVALID_HANDLE_VALUE) {
-            CloseHandle(probe);
-        }
-    }
     std::wstring temporary;
     if (!WriteTemporary(*target, bytes, temporary)) {
         return false;
