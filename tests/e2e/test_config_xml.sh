@@ -42,12 +42,14 @@ e2e_xml_flat keymesh.xml | grep -qF "<Macro><Device>Throttle</Device><Name>Gear<
 grep -q Dropped keymesh.xml && e2e_fail "a macro with the action 'seq' was loaded"
 
 # --- A damaged file: cut off in the middle, or saved in the ANSI code page under its UTF-8
-# declaration. The message box names the error, the damaged bytes stay in keymesh.xml.bad, the
-# window comes up and the close writes a complete UTF-8 file.
+# declaration. The message box names the error, the damaged bytes stay in keymesh.xml.bad (the second
+# damaged start beside the first one's copy, in keymesh.xml.bad2), the window comes up and the close
+# writes a complete UTF-8 file.
 head -c $(($(stat -c %s keymesh.xml) / 2)) keymesh.xml >cut-off.xml
 sed 's|<Name>Gear</Name>|<Name>Gear\xe9</Name>|' keymesh.xml >ansi.xml
 LC_ALL=C grep -q $'\xe9' ansi.xml || e2e_fail "cannot make ansi.xml"
 for damaged in cut-off.xml ansi.xml; do
+    case $damaged in cut-off.xml) copy=keymesh.xml.bad ;; *) copy=keymesh.xml.bad2 ;; esac
     cp $damaged keymesh.xml
     e2e_start keymesh keymesh.exe
     e2e_wait_window '#32770' 'Keymesh for FS'
@@ -56,7 +58,7 @@ for damaged in cut-off.xml ansi.xml; do
     *"Error during configuration load ("*) ;;
     *) e2e_fail "the message box about $damaged says: $message" ;;
     esac
-    cmp -s $damaged keymesh.xml.bad || e2e_fail "keymesh.xml.bad does not hold $damaged"
+    cmp -s $damaged $copy || e2e_fail "$copy does not hold $damaged"
     e2e_close_window '#32770' 'Keymesh for FS'
     e2e_wait_state TKeymeshForm Keymesh visible
     e2e_close_window TKeymeshForm Keymesh
@@ -64,11 +66,12 @@ for damaged in cut-off.xml ansi.xml; do
     grep -q '^<Config>' keymesh.xml && grep -q '^</Config>' keymesh.xml || e2e_fail "no complete file after $damaged"
     iconv -f UTF-8 -t UTF-8 keymesh.xml >/dev/null || e2e_fail "the file written after $damaged is not UTF-8"
     grep -qF "<SystemID>$keyboard</SystemID>" keymesh.xml || e2e_fail "the file after $damaged lacks the keyboard"
-    cmp -s $damaged keymesh.xml.bad || e2e_fail "the close changed keymesh.xml.bad"
+    cmp -s $damaged $copy || e2e_fail "the close changed $copy"
 done
+cmp -s cut-off.xml keymesh.xml.bad || e2e_fail "the second damaged start changed the first one's copy"
 
 # --- A base name, also between blanks: cockpit.xml is read and written, keymesh.xml is left alone.
-rm keymesh.xml keymesh.xml.bad
+rm keymesh.xml keymesh.xml.bad keymesh.xml.bad2
 printf '<Config><Macros><Macro><Name>Cockpit macro</Name><KeyCode>70</KeyCode></Macro></Macros></Config>' >cockpit.xml
 for param in cockpit " cockpit "; do
     run "$param"
