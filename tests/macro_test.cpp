@@ -132,6 +132,22 @@ TEST(ParseLayerCommand, TheThreeWordsAndWhatEachNeeds) {
         EXPECT_EQ(ParseLayerCommand(c.Text), c.Parsed) << c.Text;
 }
 
+TEST(AppliesInProgram, AnEmptyListEverywhereANamedOneOnlyInItsProgramsNeverInAnUnknownOne) {
+    struct Case {
+        const char *List, *Program;
+        bool Applies;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {" ; ", "fsx.exe", true},
+        {"fsx.exe;Prepar3D.exe", "prepar3d.EXE", true},
+        {"fsx.exe", "notepad.exe", false},
+        {"fsx.exe", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppliesInProgram(c.List, c.Program), c.Applies) << c.List << " / " << c.Program;
+}
+
 TEST(ScopesOverlap, SameLayerAndAProgramInBothListsOrAnEmptyList) {
     struct Case {
         const char *LayerA, *ProgramsA, *LayerB, *ProgramsB;

@@ -5,6 +5,8 @@
 // got the message, in microseconds of the performance counter (the clock keysend.exe prints).
 #include <windows.h>
 
+#include "KeyTiming.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,19 +15,11 @@ namespace {
 HANDLE logFile = INVALID_HANDLE_VALUE;
 bool withTimes = false;
 
-long long Microseconds() {
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency.QuadPart * 1000000 +
-           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 void WriteLine(const char* name, long long value, bool withValue) {
     char line[96];
     char time[32] = "";
     if (withTimes)
-        std::snprintf(time, sizeof time, " @%lld", Microseconds());
+        std::snprintf(time, sizeof time, " @%lld", tools::Microseconds());
     const int n = withValue ? std::snprintf(line, sizeof line, "%s %lld%s\n", name, value, time)
                             : std::snprintf(line, sizeof line, "%s%s\n", name, time);
     DWORD written = 0;

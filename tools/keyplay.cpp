@@ -7,29 +7,15 @@
 // the press went in, on the performance counter that keylog.exe's "times" switch also uses.
 #include <windows.h>
 
+#include "KeyTiming.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-long long Microseconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency.QuadPart * 1000000 +
-           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 void Send(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    INPUT input = tools::KeyInput(vk, up);
     SendInput(1, &input, sizeof(INPUT));
 }
 
@@ -53,7 +39,7 @@ int wmain(int argc, wchar_t** argv) {
         const long value = std::strtol(line + 1, &end, 0);
         switch (line[0]) {
         case 'd': {
-            const long long sent = Microseconds();
+            const long long sent = tools::Microseconds();
             Send(static_cast<WORD>(value), false);
             std::printf("SEND %ld %lld\n", value, sent);
             break;

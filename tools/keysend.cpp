@@ -5,33 +5,10 @@
 // key's way to the window in front.
 #include <windows.h>
 
+#include "KeyTiming.h"
+
 #include <cstdio>
 #include <cwchar>
-
-namespace {
-
-long long Microseconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency.QuadPart * 1000000 +
-           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
-INPUT Key(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-} // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
@@ -42,8 +19,8 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD interval = argc > 2 ? static_cast<DWORD>(_wtoi(argv[2])) : 20;
     const WORD vk = argc > 3 ? static_cast<WORD>(std::wcstol(argv[3], nullptr, 0)) : 0x41;
     for (int n = 1; n <= count; ++n) {
-        INPUT down = Key(vk, false), up = Key(vk, true);
-        const long long sent = Microseconds();
+        INPUT down = tools::KeyInput(vk, false), up = tools::KeyInput(vk, true);
+        const long long sent = tools::Microseconds();
         SendInput(1, &down, sizeof(INPUT));
         SendInput(1, &up, sizeof(INPUT));
         std::printf("SEND %d %lld\n", n, sent);

@@ -107,17 +107,13 @@ std::string TInputDispatcher::ActiveLayersText() {
 
 TKeyboardMacro* TInputDispatcher::ResolveGameButton(const THIDKeyboard& device, int index,
                                                     std::uint8_t direction, LayerId active) {
-    const auto front = ProgramNames(ForegroundProgram()); // one name, or none while unknown
-    const auto inScope = [&](const TKeyboardMacro& m) {
-        const auto names = ProgramNames(m.Programs);
-        return names.empty() ||
-               (!front.empty() && std::find(names.begin(), names.end(), front.front()) != names.end());
-    };
+    const std::string front = ForegroundProgram();
     for (const LayerId layer : {active, BaseLayer}) {
         const std::string& layerName = Layers.Names.Name(layer);
         for (const auto& m : macros_.Items)
             if (m->Device && m->Device->SystemID == device.SystemID && m->ButtonIndex == index &&
-                m->Direction == direction && SameLayer(m->Layer, layerName) && inScope(*m))
+                m->Direction == direction && SameLayer(m->Layer, layerName) &&
+                AppliesInProgram(m->Programs, front))
                 return m.get();
         if (layer == BaseLayer)
             break;

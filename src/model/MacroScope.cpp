@@ -70,6 +70,14 @@ bool ProgramListsOverlap(std::string_view a, std::string_view b) {
     });
 }
 
+bool AppliesInProgram(std::string_view list, std::string_view program) {
+    const auto names = ProgramNames(list);
+    if (names.empty())
+        return true;
+    const auto front = ProgramNames(program);
+    return !front.empty() && std::find(names.begin(), names.end(), front.front()) != names.end();
+}
+
 bool SameLayer(std::string_view a, std::string_view b) {
     return SameText(Trim(a), Trim(b));
 }

@@ -29,6 +29,9 @@ std::vector<std::string> ProgramNames(std::string_view list);
 // Whether a program of one list can be in front while the other list applies too: an empty list
 // stands for every program.
 bool ProgramListsOverlap(std::string_view a, std::string_view b);
+// Whether a macro with this program list exists while `program` is in front: an empty list applies
+// everywhere, a list with names only in one of them (and not while the program in front is unknown).
+bool AppliesInProgram(std::string_view list, std::string_view program);
 // Layer names compare without regard to ASCII case; the empty name is the base layer.
 bool SameLayer(std::string_view a, std::string_view b);
 // Same layer and overlapping program lists: the two can answer for the same input.

@@ -402,3 +402,16 @@ e2e_wait_macro_list() {
         sleep 0.1
     done
 }
+
+# e2e_cscript SCRIPT [TIMEOUT]: runs a script client with the system's cscript and prints what it echoed.
+e2e_cscript() {
+    timeout "${2:-60}" wine cscript //nologo "$1" </dev/null 2>/dev/null | tr -d '\r'
+}
+
+# e2e_buffer_client TEXT [TIMEOUT]: a script client that sets Keymesh's buffer to TEXT through the
+# automation object and reads it back; prints "buffer=<what it read>" (nothing when it got no object).
+e2e_buffer_client() {
+    printf 'Set k = CreateObject("Keymesh.KeymeshIntf")\r\nk.SetBuffer "%s"\r\nWScript.Echo "buffer=" & k.GetBuffer()\r\n' \
+        "$1" >buffer_client.vbs
+    e2e_cscript buffer_client.vbs "${2:-60}"
+}

@@ -41,7 +41,7 @@ On Error Resume Next
 k.SendKeys "{TAB x}"
 WScript.Echo "error=" & Err.Description
 VBS
-out=$(timeout 60 wine cscript //nologo client.vbs </dev/null 2>/dev/null | tr -d '\r')
+out=$(e2e_cscript client.vbs)
 e2e_note "cscript said: ${out//$'\n'/ | }"
 [[ $out == *"buffer=outside"* ]] || e2e_fail "cscript: $out"
 [[ $out == *"pad=ab**"* ]] || e2e_fail "cscript: $out"
@@ -66,12 +66,7 @@ E2E_KEYBOARD_ID='\\?\HID#absent' # the macro's device does not matter here
 e2e_keymesh_config "" 'Broken|81|down|SCR|If Then'
 e2e_start boxed keymesh.exe
 e2e_wait_window '#32770' '*'
-cat >during.vbs <<'VBS'
-Set k = CreateObject("Keymesh.KeymeshIntf")
-k.SetBuffer "during the box"
-WScript.Echo "buffer=" & k.GetBuffer()
-VBS
-out=$(timeout 30 wine cscript //nologo during.vbs </dev/null 2>/dev/null | tr -d '\r')
+out=$(e2e_buffer_client "during the box" 30)
 [[ $out == *"buffer=during the box"* ]] || e2e_fail "a client waited on the start-up box: '$out'"
 [[ $(e2e_wintool text '#32770' '*') == *"There were errors during compilation."* ]] ||
     e2e_fail "the start-up box was gone before the client's calls"

@@ -80,12 +80,7 @@ server=$(reg_value 'HKCU\Software\Classes\CLSID\{F14C67A3-8574-4174-817E-C657FC3
 # --- The installed program starts, answers a script client and saves beside itself.
 e2e_start keymesh "$target\\keymesh.exe"
 e2e_wait_window TKeymeshForm Keymesh
-cat >client.vbs <<'VBS'
-Set k = CreateObject("Keymesh.KeymeshIntf")
-k.SetBuffer "installed"
-WScript.Echo "buffer=" & k.GetBuffer()
-VBS
-out=$(timeout 60 wine cscript //nologo client.vbs </dev/null 2>/dev/null | tr -d '\r')
+out=$(e2e_buffer_client installed)
 [[ $out == *"buffer=installed"* ]] || e2e_fail "cscript: $out"
 e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "the installed keymesh.exe ended with an error"
