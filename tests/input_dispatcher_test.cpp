@@ -68,7 +68,7 @@ TEST_F(HookQuestionTest, DownAndUpMacrosOnOneKeyFireInTurnWithoutAProbe) {
     EXPECT_THAT(fired, ElementsAre(down.Id, up.Id));
 }
 
-TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueue) {
+TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueueAndNoMore) {
     TKeyboardMacro& m = AddKeyMacro("Gear", KbdB, 'G', 0);
     d.BuildIgnoreList();
     p.Queue.Post(msg::SimConnect, 1, 2);
@@ -83,14 +83,16 @@ TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueue) {
                             "Nothing found, trying to process pending WM_INPUT messages.",
                             "WM_INPUT (99995) KEYBOARD message WM_KEYDOWN. Key code: 71. Dev handle: 12, "
                             "ext info:0",
-                            "End of processing WM_INPUT. Ignored 2 mouse empty messages.",
+                            "End of processing WM_INPUT. Ignored 1 mouse empty messages.",
                             "Fired macro Gear"));
-    // Only WM_INPUT left the queue; the rest stays in order, the fire message behind it.
+    // Only WM_INPUT left the queue, and only up to the question's own event: the input after it is
+    // read in its turn. The rest stays in order, the fire message behind it.
     PumpInputMessages();
-    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::SimConnect, msg::JoyButtonDown, msg::FireMacro));
+    EXPECT_THAT(PostedNumbers(),
+                ElementsAre(msg::SimConnect, msg::JoyButtonDown, msg::Input, msg::FireMacro));
     EXPECT_EQ(p.Queue.Messages.back().WParam, TInputDispatcher::FireParam(m));
     // Each taken WM_INPUT gets the system's default handling afterwards, which releases its data.
-    EXPECT_EQ(p.Queue.Finished.size(), 3u);
+    EXPECT_EQ(p.Queue.Finished.size(), 2u);
 }
 
 TEST_F(HookQuestionTest, NothingFoundEvenAfterTheCatchUpPasses) {

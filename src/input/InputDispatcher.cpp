@@ -138,17 +138,22 @@ void TInputDispatcher::RemovePendingEvent(std::size_t index) {
     PendingEvents.erase(PendingEvents.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void TInputDispatcher::CatchUpRawInput() {
+void TInputDispatcher::CatchUpRawInput(std::uint16_t msg, std::intptr_t code) {
     const bool log = Logging();
     if (log)
         Log("Nothing found, trying to process pending WM_INPUT messages.");
     EmptyMouseCount = 0;
     // Only WM_INPUT leaves the queue; everything else stays in order. A question handled nested in
-    // here (the platform may deliver sent messages while the queue is read) takes its own event.
+    // here (the platform may deliver sent messages while the queue is read) takes its own event. The
+    // pass ends with the event this question needs: the input after it is read in its turn, so that a
+    // question right after a burst does not wait for the whole burst (under load that outlasted the
+    // hooks' time-out, and the trigger key passed).
     WindowMessage message;
     while (inputQueue_->TakeMessage(msg::Input, message)) {
         WmInputMessage(message.LParam, message.Time);
         inputQueue_->FinishMessage(message);
+        if (FindPendingEvent(msg, code) >= 0)
+            break;
     }
     if (log)
         Log("End of processing WM_INPUT. Ignored " + std::to_string(EmptyMouseCount) +
@@ -174,7 +179,7 @@ std::intptr_t TInputDispatcher::WmHookMessage(std::uintptr_t wparam, std::intptr
     int i = FindPendingEvent(m, lparam);
     if (i < 0) {
         // The WM_INPUT of this input may still wait in the queue behind the question.
-        CatchUpRawInput();
+        CatchUpRawInput(m, lparam);
         i = FindPendingEvent(m, lparam);
     }
 

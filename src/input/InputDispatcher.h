@@ -164,7 +164,7 @@ private:
     void RemovePendingEvent(std::size_t index);
     // PurgeStaleEvent after a question that claimed the pending event at index `claimed` (-1: none).
     void PurgeAfterQuestion(int claimed);
-    void CatchUpRawInput();
+    void CatchUpRawInput(std::uint16_t msg, std::intptr_t code);
     // The question path's part of a LAYER macro: the device's layer changes before its next input is
     // asked about. Returns the layer that the press holds (the base layer: none).
     LayerId ApplyLayerCommand(const TTriggerIndex::Match& match, int slot);

@@ -21,11 +21,12 @@ constexpr std::intptr_t MouseAsked = 0;
 constexpr std::intptr_t MouseReportOnly = 1;
 
 // The longest a question holds the input of the program that asks: after it the input passes. A
-// question takes about half a millisecond across processes (under Wine on a loaded machine: p99
-// ~7 ms, worst seen 14 ms), and Keymesh drops events older than 100 ms, so a later answer would be
-// useless anyway. A user's typing must never wait on a busy or hung Keymesh longer than this, and after
-// one unanswered question the library stops asking until Keymesh shows a sign of life again.
-constexpr std::uint32_t QuestionTimeoutMs = 100;
+// question takes about half a millisecond across processes, but a loaded machine may not run Keymesh's
+// input thread for a while: under Wine with ten runnable processes on two cores, questions outlasted
+// 100 ms and trigger keys passed (and their macros still fired, late). 300 ms, the system's own classic
+// limit for low-level hooks, keeps those keys, while a hung Keymesh still costs each program at most one
+// such wait: after one unanswered question the library stops asking until Keymesh shows a sign of life.
+constexpr std::uint32_t QuestionTimeoutMs = 300;
 
 // The named mapping in which Keymesh keeps what the hooks read: where the questions go, the dialog, the
 // heartbeat, the inputs to ask about. Every program can read it; nobody can write it but Keymesh, through

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-QUESTION_TIMEOUT_MS=100 # km::hook::QuestionTimeoutMs
+QUESTION_TIMEOUT_MS=300 # km::hook::QuestionTimeoutMs
 
 keys_after() {
     tail -n +$(($1 + 1)) keylog.txt | grep -E '^(KEY|CHAR)' | grep -vE ' 16( |$)' | sed 's/ @.*//' | paste -sd'|'

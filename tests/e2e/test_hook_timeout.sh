@@ -1,12 +1,12 @@
 #!/bin/bash
 # A Keymesh that answers slowly or hangs never holds the input of other programs longer than the
-# hook's time-out (100 ms a question): the keys pass, also the one the late answer would withhold.
-# First the host answers every question only after 5 s; then it is stopped outright (SIGSTOP).
+# hook's time-out (300 ms a question): the keys pass, also the one the late answer would withhold.
+# First the host answers every question only after 8 s; then it is stopped outright (SIGSTOP).
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-QUESTION_TIMEOUT_MS=100 # km::hook::QuestionTimeoutMs
-HOST_DELAY_MS=5000
+QUESTION_TIMEOUT_MS=300 # km::hook::QuestionTimeoutMs
+HOST_DELAY_MS=8000
 
 # type_and_time TEXT LAST_VK EXPECTED: types TEXT and sets ELAPSED to the milliseconds until the window
 # received the release of LAST_VK; fails unless the window saw exactly EXPECTED (key and character
@@ -25,7 +25,7 @@ type_and_time() {
 
 e2e_start keylog keylog.exe KeyLog keylog.txt
 e2e_wait_window KeymeshKeyLog KeyLog
-# Would withhold X (0x58), but every answer comes 5 s after its question.
+# Would withhold X (0x58), but every answer comes 8 s after its question.
 e2e_start host hookhost.exe host.log 0x58 delay$HOST_DELAY_MS
 e2e_wait_file host.log READY
 e2e_focus KeyLog keylog.txt

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 export WINEDEBUG=-all,warn+debugstr
 
-QUESTION_TIMEOUT_MS=100 # km::hook::QuestionTimeoutMs
+QUESTION_TIMEOUT_MS=300 # km::hook::QuestionTimeoutMs
 SCRIPT_SLEEP_MS=3000
 
 # The key log's key and character messages after line FROM, Shift left out, joined by "|".

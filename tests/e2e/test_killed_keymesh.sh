@@ -4,7 +4,7 @@
 # a key that had a macro is no longer withheld.
 source "$(dirname "$0")/lib.sh"
 e2e_init
-QUESTION_TIMEOUT_MS=100 # km::hook::QuestionTimeoutMs
+QUESTION_TIMEOUT_MS=300 # km::hook::QuestionTimeoutMs
 
 e2e_device_ids
 e2e_keymesh_config "" "Q|81|down|SEQ|xyz"
