@@ -400,9 +400,6 @@ void FormHost::MirrorListView(TListView& view, HWND hwnd, const Change& change) 
     case Prop::ItemInserted:
         insertRow(change.Index);
         break;
-    case Prop::ItemDeleted:
-        SendMessageW(hwnd, LVM_DELETEITEM, static_cast<WPARAM>(change.Index), 0);
-        break;
     case Prop::ItemChanged:
         if (change.Sub < 0)
             SetListViewText(hwnd, change.Index, 0, view.Item(change.Index).Caption);
