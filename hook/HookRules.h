@@ -30,6 +30,14 @@ inline bool IsControlKey(unsigned key) {
     return key == vk::Control || key == vk::LControl || key == vk::RControl;
 }
 
+// Whether KeyMessage looks at ControlDown for this transition. Reading the keyboard state is a call to
+// the system on every key of every program, so the library makes it only when the answer depends on it.
+inline bool UsesControlState(const KeyTransition& key) {
+    if (IsAltKey(key.Vk))
+        return !key.Released;
+    return !IsControlKey(key.Vk) && key.Vk != vk::F10 && key.AltDown;
+}
+
 // How a question ended.
 enum class QuestionEnd {
     Answered,   // Keymesh answered (withhold or pass)
