@@ -10,7 +10,6 @@
 //   asknone  has the hooks ask about nothing (the hooks are set, every input passes in the program)
 //   noraw    registers no Raw Input
 //   nohook   sets no hook
-//   lazyraw  reads Raw Input only with its 50 ms timer, as Keymesh does, instead of waking for each
 // (these take Keymesh's costs apart for the latency bench: the hooks being there, the questions, Raw
 // Input)
 // Writes to LOGFILE (appended): "READY" once the hook is set (or "SETHOOK FAILED", exit 3), one line
@@ -130,28 +129,12 @@ HWND MakeWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* tit
     return CreateWindowExW(0, className, title, style, x, 100, 300, 200, nullptr, nullptr, instance, nullptr);
 }
 
-// lazyRaw: as Keymesh's input thread, the thread wakes for questions, posted messages and the timer
-// only, and reads Raw Input with the timer; otherwise it wakes for every event.
-void RunMessageLoop(bool lazyRaw) {
+// Wakes for every message, Raw Input among them, as Keymesh's input thread does.
+void RunMessageLoop() {
     MSG msg;
-    if (!lazyRaw) {
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        return;
-    }
-    constexpr UINT wakeFor = QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER;
-    for (;;) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | (wakeFor << 16))) {
-            if (msg.message == WM_QUIT)
-                return;
-            DispatchMessageW(&msg);
-            if (msg.message == WM_TIMER)
-                while (PeekMessageW(&msg, nullptr, WM_INPUT, WM_INPUT, PM_REMOVE | PM_QS_INPUT))
-                    DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, wakeFor, 0);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
 }
 
@@ -165,7 +148,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (logFile == INVALID_HANDLE_VALUE)
         return 2;
-    bool dialog = false, askNone = false, rawInput = true, hook = true, lazyRaw = false;
+    bool dialog = false, askNone = false, rawInput = true, hook = true;
     for (int i = 2; i < __argc; ++i) {
         const wchar_t* rule = __wargv[i];
         if (std::wcscmp(rule, L"dialog") == 0)
@@ -174,8 +157,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
             askNone = true;
         else if (std::wcscmp(rule, L"noraw") == 0)
             rawInput = false;
-        else if (std::wcscmp(rule, L"lazyraw") == 0)
-            lazyRaw = true;
         else if (std::wcscmp(rule, L"nohook") == 0)
             hook = false;
         else if (std::wcsncmp(rule, L"delay", 5) == 0)
@@ -210,7 +191,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 520));
     Log("READY\n");
 
-    RunMessageLoop(lazyRaw);
+    RunMessageLoop();
     CloseHandle(logFile);
     return 0;
 }

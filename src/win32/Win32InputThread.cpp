@@ -51,31 +51,6 @@ std::string ProgramOfWindow(HWND window) {
     return WideToUtf8(name);
 }
 
-// Raw Input is read when it is needed, not as it comes: each event would otherwise wake this thread,
-// for every key and mouse movement of every program, most of which nobody asks about, and take the
-// processor from the program that waits for its key. A question first reads what has come (its event is
-// there: the system queues Raw Input before the program in front takes the input), and the heartbeat
-// reads the rest, so that the queue stays short and the test area shows every event within a heartbeat.
-void ReadRawInput() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_INPUT_DEVICE_CHANGE, WM_INPUT, PM_REMOVE | PM_QS_INPUT))
-        DispatchMessageW(&msg);
-}
-
-// Waits for the questions (sent), the posted messages and the timer, not for Raw Input.
-void RunMessageLoop(HWND hwnd) {
-    constexpr UINT wakeFor = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY;
-    MSG msg;
-    for (;;) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | (wakeFor << 16))) {
-            if (msg.message == WM_QUIT || (msg.hwnd == hwnd && msg.message == StopMessage))
-                return;
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, wakeFor, 0);
-    }
-}
-
 LRESULT CALLBACK InputWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto* self = reinterpret_cast<Win32InputThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     std::intptr_t result = 0;
@@ -126,7 +101,15 @@ void Win32InputThread::Run(std::atomic<int>& state) {
                                                    ForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
     state.store(1, std::memory_order_release); // after this `state` is gone
 
-    RunMessageLoop(hwnd);
+    // Raw Input is read as it comes. Reading it only when a question needs it would save a wake-up per
+    // event, but it puts the reading of a whole burst on the way of the question that follows the burst:
+    // under load that question outlasted the hooks' time-out and trigger keys passed.
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == hwnd && msg.message == StopMessage)
+            break;
+        DispatchMessageW(&msg);
+    }
     if (foregroundHook)
         UnhookWinEvent(foregroundHook);
     foregroundWatcher = nullptr;
@@ -165,12 +148,7 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
                 questions->WmInputMessage(lparam, static_cast<std::uint32_t>(GetMessageTime()));
             return false; // the system's default handling releases the input's data
         case km::msg::HookQuestion:
-            if (!questions) {
-                result = hook::AnswerPass;
-                return true;
-            }
-            ReadRawInput();
-            result = questions->WmHookMessage(wparam, lparam);
+            result = questions ? questions->WmHookMessage(wparam, lparam) : hook::AnswerPass;
             return true;
         case km::msg::AskedInputsChanged:
             if (questions)
@@ -187,7 +165,6 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
                 return false;
             KeepAlive();
             CheckForeground();
-            ReadRawInput();
             return true;
         default:
             return false;

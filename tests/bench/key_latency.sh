@@ -73,7 +73,7 @@ hosted() {
 for ((round = 1; round <= ${ROUNDS:-2}; round++)); do
     keys without
     hosted hooks asknone noraw
-    hosted standin lazyraw
+    hosted standin
     e2e_start keymesh keymesh.exe
     e2e_wait_window TKeymeshForm Keymesh
     e2e_wait_active Keymesh
