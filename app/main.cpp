@@ -18,7 +18,7 @@
 #include "win32/script/AutomationServer.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
-#include "win32/ui/ModalHost.h"
+#include "win32/ui/Win32ModalHost.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int RunKeymesh() {
     km::win32::Win32InputThread inputThread(handle);
     ports.Hook.SetThread(&inputThread);
 
-    km::win32::ui::ModalHost dialogs(host.Handle());
+    km::win32::ui::Win32ModalHost dialogs(host.Handle());
     km::TKeymeshForm form(platform, view, params, &dialogs);
     form.InputThread = &inputThread;
     km::win32::Win32AutoStart autoStart;

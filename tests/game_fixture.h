@@ -10,6 +10,7 @@
 #include "base/DebugLog.h"
 #include "base/ReportChannel.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/LogLines.h"
 #include "gamedev/GameDeviceManager.h"
 
 namespace km::gametest {
@@ -58,15 +59,7 @@ protected:
     THIDJoystick& Joy(std::size_t i) { return *games.Joysticks.at(i); }
 
     // The GAME lines logged since the last call, without their time stamps.
-    std::vector<std::string> TakeLog() {
-        std::vector<std::string> lines;
-        if (log.DebugLines)
-            for (const auto& line : *log.DebugLines)
-                lines.push_back(line.substr(line.find("): ") + 3));
-        if (log.DebugLines)
-            log.DebugLines->clear();
-        return lines;
-    }
+    std::vector<std::string> TakeLog() { return fakes::TakeLogLines(log); }
 
     // The button messages posted since the last call, as "down 0" / "up 3".
     std::vector<std::string> TakeButtons() {

@@ -27,7 +27,7 @@
 #include "ui/toolkit/Toolkit.h"
 #include "win32/ui/FormHost.h"
 #include "win32/ui/MessageLoop.h"
-#include "win32/ui/ModalHost.h"
+#include "win32/ui/Win32ModalHost.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/TextConversion.h"
@@ -250,7 +250,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
             localizer.ApplyToForm(game.View(), GameDialogMap());
             localizer.ApplyToForm(mouse.View(), MouseDialogMap());
         }
-        km::win32::ui::ModalHost modal(host.Handle());
+        km::win32::ui::Win32ModalHost modal(host.Handle());
         km::TKeyboardMacro scanned;
         scanned.ButtonIndex = 2;
         km::TInputEvent event;

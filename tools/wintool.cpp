@@ -1,5 +1,5 @@
-// wintool.exe: top-level window checks for shell tests (a console program, so its output reaches the
-// shell through wine). CLASS or TITLE "*" matches any.
+// wintool.exe: top-level windows and the controls in them, for shell tests (a console program, so its
+// output reaches the shell through wine). CLASS or TITLE "*" matches any.
 //   wintool find CLASS TITLE              prints the handle; exit 0 when found, else 1
 //   wintool close CLASS TITLE             posts WM_CLOSE; exit 1 when there is no such window
 //   wintool wait CLASS TITLE SECONDS      exit 0 as soon as the window exists, 1 after SECONDS
@@ -26,6 +26,10 @@
 //   wintool where CLASS TITLE TEXT [N]    prints "X Y" of the middle of the N-th (from 1) visible control,
 //                                         tool button or tab whose text is TEXT ("&" and the blanks around
 //                                         it left out on both sides); exit 1 when there is none
+//   wintool button CLASS TITLE TEXT       prints "enabled X Y" or "disabled X Y" for the tool button or
+//                                         button control whose text is exactly TEXT (X Y: its middle on
+//                                         screen); exit 1 when there is none
+//   wintool combos CLASS TITLE            prints each combo box as "enabled|disabled COUNT [FIRST] [SECOND]"
 // Common controls keep their texts in the owning process: these commands read them through a buffer
 // allocated there.
 // Bad usage exits with 2.
@@ -156,6 +160,8 @@ std::vector<std::wstring> StatusBarTexts(HWND bar) {
     RemoteBuffer buffer(bar, kTextChars * sizeof(wchar_t));
     const int parts = static_cast<int>(SendMessageW(bar, SB_GETPARTS, 0, 0));
     for (int i = 0; buffer.Ok() && i < parts; ++i) {
+        const wchar_t none = 0;
+        buffer.Write(&none, sizeof none); // a panel the bar does not answer for reads as empty
         SendMessageW(bar, SB_GETTEXTW, i, buffer.Address());
         texts.push_back(buffer.ReadText(0, kTextChars));
     }
@@ -219,6 +225,17 @@ void PrintPoint(HWND window, RECT rect) {
     std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
+// The place of a tab in its tab control.
+RECT TabRect(HWND tabs, std::size_t index) {
+    RECT rect{};
+    RemoteBuffer buffer(tabs, sizeof(RECT));
+    if (buffer.Ok()) {
+        SendMessageW(tabs, TCM_GETITEMRECT, index, buffer.Address());
+        buffer.Read(&rect, sizeof(rect));
+    }
+    return rect;
+}
+
 // The middle of the tab with this caption, in any tab control of the window.
 int TabPoint(HWND window, const wchar_t* caption) {
     for (HWND tabs : Descendants(window, WC_TABCONTROLW, true)) {
@@ -226,11 +243,7 @@ int TabPoint(HWND window, const wchar_t* caption) {
         for (std::size_t i = 0; i < captions.size(); ++i) {
             if (captions[i] != caption)
                 continue;
-            RemoteBuffer buffer(tabs, sizeof(RECT));
-            SendMessageW(tabs, TCM_GETITEMRECT, i, buffer.Address());
-            RECT rect{};
-            buffer.Read(&rect, sizeof(rect));
-            PrintPoint(tabs, rect);
+            PrintPoint(tabs, TabRect(tabs, i));
             return 0;
         }
     }
@@ -251,6 +264,39 @@ std::vector<std::wstring> ListBoxLines(HWND list) {
     return lines;
 }
 
+struct ToolButton {
+    std::wstring Text;
+    RECT Rect; // in the tool bar
+    bool Enabled;
+};
+
+// The buttons of a tool bar (tool buttons are no windows), separators left out.
+std::vector<ToolButton> ToolButtons(HWND toolbar) {
+    std::vector<ToolButton> buttons;
+    RemoteBuffer buffer(toolbar, sizeof(TBBUTTON) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
+    if (!buffer.Ok())
+        return buttons;
+    const std::size_t rectAt = sizeof(TBBUTTON), textAt = sizeof(TBBUTTON) + sizeof(RECT);
+    const int count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        SendMessageW(toolbar, TB_GETBUTTON, i, buffer.Address());
+        buffer.Read(&button, sizeof(button));
+        if ((button.fsStyle & BTNS_SEP) != 0 ||
+            SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, 0) >= static_cast<LRESULT>(kTextChars))
+            continue;
+        const wchar_t none = 0;
+        buffer.Write(&none, sizeof none, textAt);
+        SendMessageW(toolbar, TB_GETBUTTONTEXTW, button.idCommand, buffer.Address(textAt));
+        RECT rect{};
+        SendMessageW(toolbar, TB_GETITEMRECT, i, buffer.Address(rectAt));
+        buffer.Read(&rect, sizeof(rect), rectAt);
+        buttons.push_back(
+            {buffer.ReadText(textAt, kTextChars), rect, (button.fsState & TBSTATE_ENABLED) != 0});
+    }
+    return buttons;
+}
+
 // What a person reads on a control: without the "&" of its Alt key and the blanks around it.
 std::wstring Readable(const std::wstring& text) {
     std::wstring out;
@@ -266,37 +312,15 @@ std::vector<std::pair<HWND, RECT>> ItemsCalled(HWND control, const std::wstring&
     std::vector<std::pair<HWND, RECT>> found;
     wchar_t name[64] = L"";
     GetClassNameW(control, name, 64);
-    RemoteBuffer buffer(control, sizeof(TBBUTTON) + sizeof(RECT) + kTextChars * sizeof(wchar_t));
-    if (lstrcmpiW(name, TOOLBARCLASSNAMEW) == 0 && buffer.Ok()) {
-        const int count = static_cast<int>(SendMessageW(control, TB_BUTTONCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            TBBUTTON button{};
-            SendMessageW(control, TB_GETBUTTON, i, buffer.Address());
-            buffer.Read(&button, sizeof(button));
-            if ((button.fsStyle & BTNS_SEP) != 0)
-                continue;
-            const std::size_t textAt = sizeof(TBBUTTON) + sizeof(RECT);
-            if (SendMessageW(control, TB_GETBUTTONTEXTW, button.idCommand, 0) >=
-                static_cast<LRESULT>(kTextChars))
-                continue;
-            SendMessageW(control, TB_GETBUTTONTEXTW, button.idCommand, buffer.Address(textAt));
-            if (Readable(buffer.ReadText(textAt, kTextChars)) != text)
-                continue;
-            RECT rect{};
-            SendMessageW(control, TB_GETITEMRECT, i, buffer.Address(sizeof(TBBUTTON)));
-            buffer.Read(&rect, sizeof(rect), sizeof(TBBUTTON));
-            found.emplace_back(control, rect);
-        }
-    } else if (lstrcmpiW(name, WC_TABCONTROLW) == 0 && buffer.Ok()) {
+    if (lstrcmpiW(name, TOOLBARCLASSNAMEW) == 0) {
+        for (const ToolButton& button : ToolButtons(control))
+            if (Readable(button.Text) == text)
+                found.emplace_back(control, button.Rect);
+    } else if (lstrcmpiW(name, WC_TABCONTROLW) == 0) {
         const auto captions = TabCaptions(control);
-        for (std::size_t i = 0; i < captions.size(); ++i) {
-            if (Readable(captions[i]) != text)
-                continue;
-            RECT rect{};
-            SendMessageW(control, TCM_GETITEMRECT, i, buffer.Address());
-            buffer.Read(&rect, sizeof(rect));
-            found.emplace_back(control, rect);
-        }
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            if (Readable(captions[i]) == text)
+                found.emplace_back(control, TabRect(control, i));
     } else if (Readable(TextOf(control)) == text) {
         RECT rect{};
         GetClientRect(control, &rect);
@@ -324,6 +348,49 @@ int WherePoint(HWND window, const wchar_t* text, int nth) {
     return 1;
 }
 
+void PrintState(bool enabled, HWND owner, RECT rect) {
+    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    std::printf("%s %ld %ld\n", enabled ? "enabled" : "disabled", (rect.left + rect.right) / 2,
+                (rect.top + rect.bottom) / 2);
+}
+
+// The tool button, else the button control, whose text is exactly `text`, with its state.
+int ButtonState(HWND window, const wchar_t* text) {
+    for (HWND toolbar : Descendants(window, TOOLBARCLASSNAMEW, false))
+        for (const ToolButton& button : ToolButtons(toolbar))
+            if (button.Text == text) {
+                PrintState(button.Enabled, toolbar, button.Rect);
+                return 0;
+            }
+    for (HWND child : Descendants(window, L"Button", false))
+        if (TextOf(child) == text) {
+            RECT rect{};
+            GetClientRect(child, &rect);
+            PrintState(IsWindowEnabled(child), child, rect);
+            return 0;
+        }
+    return 1;
+}
+
+// Each combo box: its state, its number of items and the first two of them.
+std::vector<std::wstring> ComboLines(HWND window) {
+    std::vector<std::wstring> lines;
+    for (HWND combo : Descendants(window, L"ComboBox", false)) {
+        const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        std::wstring line =
+            std::wstring(IsWindowEnabled(combo) ? L"enabled " : L"disabled ") + std::to_wstring(count);
+        for (int i = 0; i < count && i < 2; ++i) {
+            // The system carries CB_GETLBTEXT's text across processes.
+            wchar_t item[256] = L"";
+            if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 255)
+                SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            line += L" [" + std::wstring(item) + L"]";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 int PrintAll(const std::vector<std::wstring>& lines) {
     for (const auto& line : lines)
         PrintLine(line);
@@ -348,6 +415,10 @@ int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv
         auto lists = Descendants(window, L"ListBox", false);
         return lists.empty() ? 1 : PrintAll(ListBoxLines(lists.front()));
     }
+    if (std::wcscmp(command, L"combos") == 0)
+        return PrintAll(ComboLines(window));
+    if (std::wcscmp(command, L"button") == 0 && argc >= 5)
+        return ButtonState(window, argv[4]);
     if (std::wcscmp(command, L"where") == 0 && argc >= 5)
         return WherePoint(window, argv[4], argc > 5 ? _wtoi(argv[5]) : 1);
     if (std::wcscmp(command, L"tabpoint") == 0 && argc >= 5)
@@ -367,9 +438,10 @@ int ControlCommand(const wchar_t* command, HWND window, int argc, wchar_t** argv
 
 int Usage() {
     std::fputs(
-        "usage: wintool find|close|state|text|statusbar|tabs|listview|listbox|endsession CLASS TITLE | "
+        "usage: wintool find|close|state|text|statusbar|tabs|listview|listbox|combos|endsession CLASS TITLE "
+        "| "
         "wait|waitgone|ping CLASS TITLE SECONDS | tabpoint CLASS TITLE CAPTION | childpoint CLASS TITLE "
-        "CHILDCLASS N | where CLASS TITLE TEXT [N]\n",
+        "CHILDCLASS N | where CLASS TITLE TEXT [N] | button CLASS TITLE TEXT\n",
         stderr);
     return 2;
 }

@@ -20,24 +20,6 @@ std::uint32_t MouseBitOfTrigger(std::uint8_t mouseEvent) {
         return 0;
     }
 }
-
-std::uint32_t MouseBitOfMessage(std::uint16_t message) {
-    switch (message) {
-    case msg::LButtonDown:
-    case msg::LButtonUp:
-        return hook::AskLeftButton;
-    case msg::RButtonDown:
-    case msg::RButtonUp:
-        return hook::AskRightButton;
-    case msg::MButtonDown:
-    case msg::MButtonUp:
-        return hook::AskMiddleButton;
-    case msg::MouseWheel:
-        return hook::AskWheel;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 hook::AskedInputs AskedInputsOf(const std::vector<std::unique_ptr<TKeyboardMacro>>& macros) {
@@ -56,7 +38,7 @@ hook::AskedInputs AskedInputsOf(const std::vector<std::unique_ptr<TKeyboardMacro
 bool IsAsked(const hook::AskedInputs& asked, const TInputEvent& e) {
     if (e.Kind == EventKindKeyboard)
         return asked.Key(e.Code);
-    return (asked.Mouse & MouseBitOfMessage(e.Msg)) != 0;
+    return (asked.Mouse & hook::MouseQuestionOf(e.Msg).AskBit) != 0;
 }
 
 } // namespace km

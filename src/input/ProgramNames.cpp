@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "base/StringUtils.h"
+
 namespace km {
 
 void TProgramKey::Set(std::string_view name) {
     Length = static_cast<std::uint16_t>(std::min(name.size(), MaxLength));
     Hash = 14695981039346656037ull; // FNV-1a
     for (std::size_t i = 0; i < Length; ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        const char c = AsciiLower(name[i]);
         Name[i] = c;
         Hash = (Hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }

@@ -20,14 +20,6 @@ constexpr CommandWord CommandWords[] = {
     {"switch:", LayerCommandKind::Switch, false},
 };
 
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 } // namespace
 
 std::optional<TLayerCommand> ParseLayerCommand(std::string_view text) {
@@ -54,7 +46,7 @@ std::vector<std::string> ProgramNames(std::string_view list) {
             end = list.size();
         const std::string name = Trim(list.substr(start, end - start));
         if (!name.empty())
-            names.push_back(AsciiLower(name));
+            names.push_back(LowerCase(name));
         start = end + 1;
     }
     return names;

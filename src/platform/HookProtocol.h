@@ -64,6 +64,68 @@ struct AskedInputs {
     bool operator==(const AskedInputs&) const = default;
 };
 
+// The system's virtual-key and window message numbers that the hook's rules and the mouse table use.
+namespace vk {
+constexpr unsigned LButton = 0x01, RButton = 0x02, MButton = 0x04;
+constexpr unsigned Control = 0x11, Alt = 0x12, F10 = 0x79;
+constexpr unsigned LControl = 0xA2, RControl = 0xA3, LAlt = 0xA4, RAlt = 0xA5;
+} // namespace vk
+namespace wm {
+constexpr std::uint32_t KeyDown = 0x100, KeyUp = 0x101, SysKeyDown = 0x104, SysKeyUp = 0x105;
+constexpr std::uint32_t LButtonDown = 0x201, LButtonUp = 0x202, LButtonDblClk = 0x203;
+constexpr std::uint32_t RButtonDown = 0x204, RButtonUp = 0x205, RButtonDblClk = 0x206;
+constexpr std::uint32_t MButtonDown = 0x207, MButtonUp = 0x208, MButtonDblClk = 0x209;
+constexpr std::uint32_t MouseWheel = 0x20A;
+constexpr std::uint32_t NcLButtonDown = 0xA1, NcLButtonUp = 0xA2, NcLButtonDblClk = 0xA3;
+constexpr std::uint32_t NcRButtonDown = 0xA4, NcRButtonUp = 0xA5, NcRButtonDblClk = 0xA6;
+constexpr std::uint32_t NcMButtonDown = 0xA7, NcMButtonUp = 0xA8, NcMButtonDblClk = 0xA9;
+} // namespace wm
+
+// A mouse message as a question: the message number asked (a double-click is the second press of its
+// button, and Raw Input reports it as a press), the button's virtual-key code for pairing press and
+// release (0 for the wheel, which has no release), and its bit in AskedInputs::Mouse. Number 0: a
+// message Keymesh is never asked about (movement and everything else).
+struct MouseQuestion {
+    std::uint32_t Number = 0;
+    unsigned Button = 0;
+    bool Release = false;
+    std::uint32_t AskBit = 0;
+};
+
+inline MouseQuestion MouseQuestionOf(std::uint32_t message) {
+    struct Row {
+        std::uint32_t Message, Number;
+        unsigned Button;
+        bool Release;
+        std::uint32_t AskBit;
+    };
+    static constexpr Row Rows[] = {
+        {wm::LButtonDown, wm::LButtonDown, vk::LButton, false, AskLeftButton},
+        {wm::LButtonUp, wm::LButtonUp, vk::LButton, true, AskLeftButton},
+        {wm::LButtonDblClk, wm::LButtonDown, vk::LButton, false, AskLeftButton},
+        {wm::RButtonDown, wm::RButtonDown, vk::RButton, false, AskRightButton},
+        {wm::RButtonUp, wm::RButtonUp, vk::RButton, true, AskRightButton},
+        {wm::RButtonDblClk, wm::RButtonDown, vk::RButton, false, AskRightButton},
+        {wm::MButtonDown, wm::MButtonDown, vk::MButton, false, AskMiddleButton},
+        {wm::MButtonUp, wm::MButtonUp, vk::MButton, true, AskMiddleButton},
+        {wm::MButtonDblClk, wm::MButtonDown, vk::MButton, false, AskMiddleButton},
+        {wm::MouseWheel, wm::MouseWheel, 0, false, AskWheel},
+        {wm::NcLButtonDown, wm::NcLButtonDown, vk::LButton, false, AskLeftButton},
+        {wm::NcLButtonUp, wm::NcLButtonUp, vk::LButton, true, AskLeftButton},
+        {wm::NcLButtonDblClk, wm::NcLButtonDown, vk::LButton, false, AskLeftButton},
+        {wm::NcRButtonDown, wm::NcRButtonDown, vk::RButton, false, AskRightButton},
+        {wm::NcRButtonUp, wm::NcRButtonUp, vk::RButton, true, AskRightButton},
+        {wm::NcRButtonDblClk, wm::NcRButtonDown, vk::RButton, false, AskRightButton},
+        {wm::NcMButtonDown, wm::NcMButtonDown, vk::MButton, false, AskMiddleButton},
+        {wm::NcMButtonUp, wm::NcMButtonUp, vk::MButton, true, AskMiddleButton},
+        {wm::NcMButtonDblClk, wm::NcMButtonDown, vk::MButton, false, AskMiddleButton},
+    };
+    for (const Row& row : Rows)
+        if (row.Message == message)
+            return {row.Number, row.Button, row.Release, row.AskBit};
+    return {};
+}
+
 } // namespace km::hook
 
 namespace km::msg {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/KeymeshApi.h"
+#include "platform/ScriptApi.h"
 #include "platform/Platform.h"
 #include "platform/ScriptHost.h"
 #include "scripting/ScriptServices.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeymeshApi.h"
+#include "platform/ScriptApi.h"
 #include "platform/ScriptHost.h"
 
 namespace km {

@@ -109,7 +109,7 @@ e2e_wine_pid() {
     done
 }
 
-# e2e_wintool ARGS...: runs wintool.exe (find|close|state|wait|waitgone CLASS TITLE [SECONDS]);
+# e2e_wintool ARGS...: runs wintool.exe (see tools/wintool.cpp for its commands);
 # prints its output without carriage returns and returns its exit code.
 e2e_wintool() {
     local out rc
@@ -208,6 +208,12 @@ e2e_count() {
     local n
     n=$(grep -cE -- "$2" "$1" 2>/dev/null)
     echo "${n:-0}"
+}
+
+# e2e_chars_after KEYLOG N: prints the characters a key log (keylog.exe) recorded after its first N
+# lines, as one text.
+e2e_chars_after() {
+    awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
 }
 
 e2e_show_tail() {
@@ -399,6 +405,32 @@ e2e_wait_macro_list() {
         got=$(e2e_wintool listbox TKeymeshForm Keymesh | paste -sd '|')
         [ "$got" == "$1" ] && return 0
         ((SECONDS < deadline)) || e2e_fail "macro list is '$got', not '$1'"
+        sleep 0.1
+    done
+}
+
+# e2e_status_panel N: prints the text of panel N (from 0) of the main window's status bar.
+e2e_status_panel() {
+    e2e_wintool statusbar TKeymeshForm Keymesh | sed -n "$(($1 + 1))p"
+}
+
+# e2e_wait_status N TEXT: waits until panel N of the main window's status bar shows TEXT.
+e2e_wait_status() {
+    local deadline=$((SECONDS + E2E_TIMEOUT)) got
+    until got=$(e2e_status_panel "$1") && [ "$got" == "$2" ]; do
+        ((SECONDS < deadline)) || e2e_fail "status panel $1 shows '$got', not '$2'"
+        sleep 0.1
+    done
+}
+
+# e2e_wait_shows CLASS TITLE COMMAND PATTERN WHAT: waits until `wintool COMMAND CLASS TITLE` (text,
+# listview, statusbar, ...) prints a line that matches the basic regular expression PATTERN; fails with
+# WHAT and the last output.
+e2e_wait_shows() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until e2e_wintool "$3" "$1" "$2" | grep -q -- "$4"; do
+        ((SECONDS < deadline)) || e2e_fail "$5:
+$(e2e_wintool "$3" "$1" "$2")"
         sleep 0.1
     done
 }

@@ -56,7 +56,7 @@ e2e_focus KeyLog keylog.txt
 k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
 e2e_type agb 100
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 5))
-e2e_expect_equal "typed a, g, b" "axyzb" "$(awk -v n="$k0" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' keylog.txt)"
+e2e_expect_equal "typed a, g, b" "axyzb" "$(e2e_chars_after keylog.txt "$k0")"
 
 # --- A second macro on the same key: the warning, and Ignore moves the trigger.
 focus_keymesh
@@ -67,11 +67,8 @@ wait_splash
 e2e_key g
 e2e_wait_window '*' Warning
 # The box gets its title before its controls: wait for the last button.
-deadline=$((SECONDS + E2E_TIMEOUT))
-until box=$(e2e_wintool text '*' Warning) && grep -qxF "&Ignore" <<<"$box"; do
-    ((SECONDS < deadline)) || e2e_fail "the warning shows no buttons: $box"
-    sleep 0.1
-done
+e2e_wait_shows '*' Warning text '^&Ignore$' "the warning shows no buttons"
+box=$(e2e_wintool text '*' Warning)
 grep -qF "This key is already used for macro Gear." <<<"$box" || e2e_fail "warning text: $box"
 # Each button has its access key.
 for caption in '&Abort' '&Retry' '&Ignore'; do

@@ -18,11 +18,6 @@ pads() {
     printf '%s\n' "$@" >gamepads.tmp && mv gamepads.tmp gamepads.txt || e2e_fail "cannot write gamepads.txt"
 }
 
-# CHAR lines of keylog.txt after its first N lines, as text.
-chars_after() {
-    awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
-}
-
 pads "pad 1 12 Test Stick"
 cat >keymesh.xml <<XML
 <?xml version="1.0" encoding="UTF-8"?>
@@ -40,21 +35,21 @@ e2e_wait_count keylog.txt '^CHAR ' 3
 sleep 0.3
 pads "pad 1 12 Test Stick"
 sleep 0.3
-e2e_expect_equal "characters of one press" "xyz" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "characters of one press" "xyz" "$(e2e_chars_after keylog.txt "$k0")"
 
 # --- Pulled out: pressing its button does nothing.
 pads ""
 sleep 0.5
 pads "button 1 2 128"
 sleep 0.6
-e2e_expect_equal "characters while the controller is out" "xyz" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "characters while the controller is out" "xyz" "$(e2e_chars_after keylog.txt "$k0")"
 
 # --- Plugged back in with the button held: read again, the press fires the macro.
 pads "pad 1 12 Test Stick" "button 1 2 128"
 e2e_wait_count keylog.txt '^CHAR ' 6
 pads "pad 1 12 Test Stick"
 sleep 0.3
-e2e_expect_equal "characters after the return" "xyzxyz" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "characters after the return" "xyzxyz" "$(e2e_chars_after keylog.txt "$k0")"
 
 e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "keymesh.exe ended with an error"

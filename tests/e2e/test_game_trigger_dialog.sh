@@ -20,11 +20,7 @@ dialog_texts() {
 # for the dialog.
 scan_button() {
     e2e_click_on TKeymeshForm Keymesh Scan
-    local deadline=$((SECONDS + E2E_TIMEOUT))
-    until e2e_wintool text TKeymeshForm Keymesh | grep -qxF "Press a key or perform mouse event"; do
-        ((SECONDS < deadline)) || e2e_fail "the scan does not start"
-        sleep 0.1
-    done
+    e2e_wait_shows TKeymeshForm Keymesh text '^Press a key or perform mouse event$' "the scan does not start"
     pads "pad 1 12 Test Stick" "button 1 $1 128"
     e2e_wait_window TGameForm "Button trigger"
     e2e_wait_state TGameForm "Button trigger" visible

@@ -33,24 +33,14 @@ e2e_wait_macro_list "Alpha|* Gear"
 e2e_key Tab Tab Return
 wait_shown "Press a key or perform mouse event"
 e2e_key k
-deadline=$((SECONDS + E2E_TIMEOUT))
-until e2e_wintool text TKeymeshForm Keymesh | grep -qxF "75  (k)"; do
-    ((SECONDS < deadline)) || e2e_fail "the scan did not take K:
-$(e2e_wintool text TKeymeshForm Keymesh)"
-    sleep 0.1
-done
+e2e_wait_shows TKeymeshForm Keymesh text '^75  (k)$' "the scan did not take K"
 
 # Devices by keyboard: Ctrl+PageUp, Tab into the list, Home selects the first row, F2 renames it.
 e2e_key ctrl+Prior Tab Home F2
 wait_shown Pad # the row's editor
 e2e_type Box
 e2e_key Return
-deadline=$((SECONDS + E2E_TIMEOUT))
-until e2e_wintool listview TKeymeshForm Keymesh | grep -q "^Box | "; do
-    ((SECONDS < deadline)) || e2e_fail "F2 did not rename the device:
-$(e2e_wintool listview TKeymeshForm Keymesh)"
-    sleep 0.1
-done
+e2e_wait_shows TKeymeshForm Keymesh listview '^Box | ' "F2 did not rename the device"
 
 e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "keymesh.exe failed"

@@ -7,11 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-# The characters of the CHAR lines of FILE after its first N lines.
-chars_after() {
-    awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
-}
-
 e2e_device_ids
 cp keylog.exe simlog.exe || e2e_fail "cannot copy keylog.exe"
 # macro NAME KEYCODE ACTION EXTRA: a down macro on the keyboard "Pad"; EXTRA is further raw elements.
@@ -43,7 +38,7 @@ e2e_wait_count keylog.txt '^CHAR ' $((c0 + 1))
 xdotool keyup h
 e2e_type ab
 e2e_wait_count keylog.txt '^KEYUP 66$' 1
-e2e_expect_equal "a with h held, then a and b" "xab" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "a with h held, then a and b" "xab" "$(e2e_chars_after keylog.txt "$k0")"
 
 # --- toggle:Fn on t: on until t is pressed again.
 k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
@@ -53,14 +48,14 @@ e2e_type ata
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 3))
 e2e_type b
 e2e_wait_count keylog.txt '^KEYUP 66$' 2
-e2e_expect_equal "t a a t a b" "xxab" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "t a a t a b" "xxab" "$(e2e_chars_after keylog.txt "$k0")"
 (($(e2e_count keylog.txt '^(KEYDOWN|KEYUP) (72|84)$') == 0)) || e2e_fail "a layer key reached the window"
 
 # --- q belongs to simlog.exe: withheld and typing s there, passing as q in keylog.exe.
 k0=$(wc -l <keylog.txt)
 e2e_type qb
 e2e_wait_count keylog.txt '^KEYUP 66$' 3
-e2e_expect_equal "q and b in keylog.exe" "qb" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "q and b in keylog.exe" "qb" "$(e2e_chars_after keylog.txt "$k0")"
 e2e_focus SimLog simlog.txt
 s0=$(wc -l <simlog.txt) c0=$(e2e_count simlog.txt '^CHAR ')
 # The macro's s is typed from Keymesh while b would pass at once: b waits for it, so that a loaded
@@ -69,7 +64,7 @@ e2e_type q
 e2e_wait_count simlog.txt '^CHAR ' $((c0 + 1))
 e2e_type b
 e2e_wait_file simlog.txt "KEYUP 66"
-e2e_expect_equal "q and b in simlog.exe" "sb" "$(chars_after simlog.txt "$s0")"
+e2e_expect_equal "q and b in simlog.exe" "sb" "$(e2e_chars_after simlog.txt "$s0")"
 (($(e2e_count simlog.txt '^(KEYDOWN|KEYUP) 81$') == 0)) || e2e_fail "the trigger q reached simlog.exe"
 
 e2e_close_window TKeymeshForm Keymesh

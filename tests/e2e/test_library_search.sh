@@ -5,18 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-status_line() {
-    wine controltool.exe status TKeymeshForm Keymesh </dev/null 2>/dev/null | tr -d '\r' | sed -n "$(($1 + 1))p"
-}
-
-wait_status() {
-    local deadline=$((SECONDS + E2E_TIMEOUT)) got
-    until got=$(status_line "$1") && [ "$got" == "$2" ]; do
-        ((SECONDS < deadline)) || e2e_fail "status panel $1 shows '$got', not '$2'"
-        sleep 0.1
-    done
-}
-
 # start_from FOLDER: starts keymesh.exe of the working folder with FOLDER as its current folder.
 start_from() {
     cd "$1" || e2e_fail "cannot enter $1"
@@ -37,7 +25,7 @@ export WINEPATH="$(winepath -w "$E2E_WORK/onpath" 2>/dev/null)"
 [ -n "$WINEPATH" ] || e2e_fail "winepath gave no Windows path for the PATH folder"
 
 start_from start
-wait_status 2 "SimConnect.dll NOT FOUND"
+e2e_wait_status 2 "SimConnect.dll NOT FOUND"
 stop_keymesh
 for folder in start onpath; do
     [ ! -e "$folder/simconnect-calls.txt" ] || e2e_fail "the SimConnect.dll in '$folder' was loaded and called"
@@ -45,7 +33,7 @@ done
 
 cp "$KEYMESH_BIN/SimConnect.dll" .
 start_from start
-wait_status 2 "SimConnect.dll Loaded"
+e2e_wait_status 2 "SimConnect.dll Loaded"
 e2e_wait_file simconnect-calls.txt 'Open "Keymesh"'
 stop_keymesh
 for folder in start onpath; do

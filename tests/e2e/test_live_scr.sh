@@ -7,10 +7,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 export WINEDEBUG=-all,warn+debugstr
 
-chars_after() {
-    awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
-}
-
 e2e_device_ids
 
 # --- VBScript: a bare call, a call through Keymesh, a routine, the buffer, a 64-bit result.
@@ -26,14 +22,14 @@ k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
 e2e_type aqb 100
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 4))
 e2e_wait_file keylog.txt "KEYUP 66"
-e2e_expect_equal "VBScript: SendKeys bare" "avbb" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "VBScript: SendKeys bare" "avbb" "$(e2e_chars_after keylog.txt "$k0")"
 
 k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
 e2e_type w
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 3))
 e2e_type e
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 6))
-e2e_expect_equal "VBScript: Keymesh.SendKeys, a routine, the buffer, VT_I8" "krr425" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "VBScript: Keymesh.SendKeys, a routine, the buffer, VT_I8" "krr425" "$(e2e_chars_after keylog.txt "$k0")"
 e2e_wait_file keymesh.out 'OutputDebugStringA "dbg-vb ab**"'
 
 # Time from the key to the end of its script: the key's press reaches xdotool's display at t0, the
@@ -62,7 +58,7 @@ e2e_type q
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 7))
 e2e_type w
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 8))
-e2e_expect_equal "JScript: Keymesh.SendKeys, a routine, Axis2Int" "jsoo1007" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "JScript: Keymesh.SendKeys, a routine, Axis2Int" "jsoo1007" "$(e2e_chars_after keylog.txt "$k0")"
 e2e_wait_file keymesh.out 'OutputDebugStringA "dbg-js"'
 # What JScript makes of GetFSUIPCInt's 64-bit result (VT_I8), for the record.
 e2e_note "JScript and VT_I8: $(grep -o 'i8-js [^"]*' keymesh.out)"

@@ -6,11 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-# The characters of the CHAR lines of FILE after its first N lines.
-chars_after() {
-    awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
-}
-
 e2e_device_ids
 e2e_keymesh_config "" "Q|81|down|SEQ|xyz" "J|74|down|SEQ|j!j"
 e2e_start_typing_setup DEBUG
@@ -21,7 +16,7 @@ k0=$(wc -l <keylog.txt) c0=$(e2e_count keylog.txt '^CHAR ')
 e2e_type aqb 100
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 5))
 e2e_wait_file keylog.txt "KEYUP 66"
-e2e_expect_equal "characters typed as a, q, b" "axyzb" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "characters typed as a, q, b" "axyzb" "$(e2e_chars_after keylog.txt "$k0")"
 
 # --- A sequence holding its own trigger key: the injected key belongs to no device and fires nothing,
 # so one press gives the sequence once; the key typed after it shows that nothing more is coming.
@@ -30,7 +25,7 @@ e2e_type j
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + 3))
 e2e_type b
 e2e_wait_count keylog.txt '^KEYUP 66$' 2
-e2e_expect_equal "characters of one press of j" "j!jb" "$(chars_after keylog.txt "$k0")"
+e2e_expect_equal "characters of one press of j" "j!jb" "$(e2e_chars_after keylog.txt "$k0")"
 
 # --- A burst without pause, with the trigger four times. The macro fires after the answer, so its keys
 # join the input queue behind whatever was typed meanwhile: each sequence comes after the keys typed
@@ -48,7 +43,7 @@ start=${EPOCHREALTIME/./}
 e2e_type "$burst" 0
 e2e_wait_count keylog.txt '^CHAR ' $((c0 + ${#typed} + 3 * triggers))
 e2e_note "burst of ${#burst} keys arrived in $(((${EPOCHREALTIME/./} - start) / 1000)) ms"
-got=$(chars_after keylog.txt "$k0")
+got=$(e2e_chars_after keylog.txt "$k0")
 e2e_expect_equal "typed keys of the burst" "$typed" "${got//[xyz]/}"
 e2e_expect_equal "sequences of the burst" "$(printf 'xyz%.0s' $(seq "$triggers"))" "${got//[^xyz]/}"
 # The n-th sequence starts after the typed key that came before the n-th trigger.

@@ -21,11 +21,8 @@ sleep 0.5
 e2e_key g
 e2e_wait_window '*' Warnung
 # The box gets its title before its controls: wait for the last button.
-deadline=$((SECONDS + E2E_TIMEOUT))
-until box=$(e2e_wintool text '*' Warnung) && grep -qxF "&Ignorieren" <<<"$box"; do
-    ((SECONDS < deadline)) || e2e_fail "the warning shows no buttons: $box"
-    sleep 0.1
-done
+e2e_wait_shows '*' Warnung text '^&Ignorieren$' "the warning shows no buttons"
+box=$(e2e_wintool text '*' Warnung)
 grep -qF "Gear" <<<"$box" || e2e_fail "the warning does not name the macro: $box"
 for caption in '&Abbrechen' '&Wiederholen' '&Ignorieren'; do
     grep -qxF "$caption" <<<"$box" || e2e_fail "no button $caption: $box"

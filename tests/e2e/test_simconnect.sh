@@ -8,23 +8,9 @@ source "$(dirname "$0")/lib.sh"
 screenshot=$(cd "$(dirname "$0")/../../scripts" && pwd)/screenshot
 e2e_init
 
-# status_line N: status panel N (0-based) of Keymesh's window.
-status_line() {
-    wine controltool.exe status TKeymeshForm Keymesh </dev/null 2>/dev/null | tr -d '\r' | sed -n "$(($1 + 1))p"
-}
-
-# wait_status N TEXT
-wait_status() {
-    local deadline=$((SECONDS + E2E_TIMEOUT)) got
-    until got=$(status_line "$1") && [ "$got" == "$2" ]; do
-        ((SECONDS < deadline)) || e2e_fail "status panel $1 shows '$got', not '$2'"
-        sleep 0.1
-    done
-}
-
 # simconnect_button: prints "enabled X Y" or "disabled X Y" for the toolbar's "SimConnect" button.
 simconnect_button() {
-    wine controltool.exe button TKeymeshForm Keymesh SimConnect </dev/null 2>/dev/null | tr -d '\r'
+    e2e_wintool button TKeymeshForm Keymesh SimConnect
 }
 
 click_simconnect_button() {
@@ -43,8 +29,8 @@ command_to_simulator() {
 # --- Without SimConnect.dll: not available, the button disabled for good.
 e2e_start keymesh keymesh.exe
 e2e_wait_window TKeymeshForm Keymesh
-wait_status 0 "SimConnect not available"
-e2e_expect_equal "panel 2 without the library" "SimConnect.dll NOT FOUND" "$(status_line 2)"
+e2e_wait_status 0 "SimConnect not available"
+e2e_expect_equal "panel 2 without the library" "SimConnect.dll NOT FOUND" "$(e2e_status_panel 2)"
 [[ $(simconnect_button) == disabled* ]] || e2e_fail "the SimConnect button is not disabled: $(simconnect_button)"
 e2e_close_window TKeymeshForm Keymesh
 e2e_wait_exit keymesh || e2e_fail "keymesh.exe ended with an error"
@@ -63,14 +49,14 @@ e2e_device_ids
     echo "</Macros></Config>"
 } >keymesh.xml
 e2e_start_typing_setup DEBUG
-wait_status 0 "Not Connected"
-e2e_expect_equal "panel 2 with the library" "SimConnect.dll Loaded" "$(status_line 2)"
+e2e_wait_status 0 "Not Connected"
+e2e_expect_equal "panel 2 with the library" "SimConnect.dll Loaded" "$(e2e_status_panel 2)"
 e2e_wait_file simconnect-calls.txt 'Open "Keymesh" 1026 0 0 -> failed'
 
 # --- The simulator starts; the user connects.
 rm simconnect-offline
 click_simconnect_button
-wait_status 0 "Connected"
+e2e_wait_status 0 "Connected"
 [[ $(simconnect_button) == disabled* ]] || e2e_fail "the SimConnect button stays enabled while connected"
 e2e_wait_file simconnect-calls.txt 'SubscribeToSystemEvent 1 2 "SimStop"'
 e2e_expect_equal "connection and subscriptions" \
@@ -97,14 +83,14 @@ command_to_simulator "event 9 7"
 command_to_simulator "exception 7 4 1"
 e2e_wait_count simconnect-calls.txt '^Dispatch ' 5
 e2e_wintool ping TKeymeshForm Keymesh 10 || e2e_fail "Keymesh does not answer after the damaged records"
-e2e_expect_equal "panel 0 after the damaged records" "Connected" "$(status_line 0)"
+e2e_expect_equal "panel 0 after the damaged records" "Connected" "$(e2e_status_panel 0)"
 e2e_expect_equal "subscriptions after the damaged records" 2 "$(e2e_count simconnect-calls.txt '^Subscribe')"
 
 # --- The simulator quits; once it runs again the button connects anew and events are mapped afresh.
 command_to_simulator quit
-wait_status 0 "FSX quit"
+e2e_wait_status 0 "FSX quit"
 click_simconnect_button
-wait_status 0 "Connected"
+e2e_wait_status 0 "Connected"
 e2e_wait_file simconnect-calls.txt 'Open "Keymesh" 1026 0 0 -> 2'
 e2e_focus KeyLog keylog.txt
 e2e_type q

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/KeymeshApi.h"
+#include "platform/ScriptApi.h"
 
 namespace km::fakes {
 

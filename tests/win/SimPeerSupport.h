@@ -13,6 +13,7 @@
 #include "AdapterTestSupport.h"
 #include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/LogLines.h"
 #include "sim/FsuipcLink.h"
 #include "sim/XPlaneLink.h"
 #include "win32/Win32Clock.h"
@@ -67,13 +68,7 @@ private:
 struct RealLinks {
     RealLinks() { Log.StartDebug("FSUIPC:XPL:FSX"); }
     // The log lines without their time stamps.
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        if (Log.DebugLines)
-            for (const auto& line : *Log.DebugLines)
-                lines.push_back(line.substr(line.find("): ") + 3));
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return km::fakes::LogLines(Log); }
     std::string LastLog() const { return Lines().empty() ? "" : Lines().back(); }
     bool Logged(const std::string& line) const {
         const auto log = Lines();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "SimPeerSupport.h"
+#include "fakes/XplaneTestTable.h"
 
 namespace km {
 namespace {
@@ -10,12 +11,7 @@ namespace {
 using test::PeerProcess;
 using test::WaitFor;
 
-constexpr const char* Table = "sim/int int rw 42\n"
-                              "sim/float float rw 1.5\n"
-                              "sim/double double ro 47.25\n"
-                              "sim/ints intarray rw 1 2 3\n"
-                              "sim/floats floatarray rw 0.5 0.25\n"
-                              "sim/tail data rw N123KM\n";
+constexpr const char* Table = fakes::XplaneTestTable;
 
 // The X-Plane link (real adapter, core) against the real plug-in, run by our X-Plane host over the
 // stand-in of X-Plane's plug-in library.

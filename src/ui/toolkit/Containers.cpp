@@ -88,14 +88,6 @@ void TStatusBar::SetPanelText(int index, const std::string& text) {
     Notify(Prop::Panels, index);
 }
 
-void TStatusBar::SetPanelWidth(int index, int width) {
-    TStatusPanel& panel = At(index);
-    if (panel.Width == width)
-        return;
-    panel.Width = width;
-    Notify(Prop::Panels);
-}
-
 void TStatusBar::SetPanelTextColor(int index, TColor color) {
     TStatusPanel& panel = At(index);
     if (panel.TextColor == color)

@@ -76,7 +76,6 @@ public:
     // An index outside the panels throws km::Error.
     const TStatusPanel& Panel(int index) const;
     void SetPanelText(int index, const std::string& text);
-    void SetPanelWidth(int index, int width);
     void SetPanelTextColor(int index, TColor color);
 
 private:

@@ -76,7 +76,6 @@ public:
     const TRect& Bounds() const { return bounds_; }
     void SetBounds(int left, int top, int width, int height);
     void SetSize(int width, int height) { SetBounds(bounds_.Left, bounds_.Top, width, height); }
-    TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
     unsigned Anchors() const { return anchors_; }
     void SetAnchors(unsigned anchors);

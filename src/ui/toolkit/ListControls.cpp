@@ -139,13 +139,6 @@ int TListView::AddItem(const std::string& caption, std::vector<std::string> subI
     return index;
 }
 
-void TListView::DeleteItem(int index) {
-    Check(index);
-    items_.erase(items_.begin() + index);
-    itemIndex_ = FollowSelection(itemIndex_, Prop::ItemDeleted, index);
-    Notify(Prop::ItemDeleted, index);
-}
-
 void TListView::Clear() {
     items_.clear();
     itemIndex_ = -1;
@@ -238,13 +231,6 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
         return;
     cell = text;
     Notify(Prop::Cell, col, row);
-}
-
-void TStringGrid::SetDefaultColWidth(int width) {
-    if (colWidth_ == width)
-        return;
-    colWidth_ = width;
-    Notify(Prop::Columns);
 }
 
 } // namespace km::ui

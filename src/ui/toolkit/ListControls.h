@@ -98,7 +98,6 @@ public:
         return static_cast<T*>(Item(index).Data);
     }
     int AddItem(const std::string& caption, std::vector<std::string> subItems = {}, void* data = nullptr);
-    void DeleteItem(int index);
     void Clear();
     void SetItemCaption(int index, const std::string& caption);
     // Sub-item `sub` (0 is the second column); missing sub-items in between become empty.
@@ -145,7 +144,6 @@ public:
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, const std::string& text);
     int DefaultColWidth() const { return colWidth_; }
-    void SetDefaultColWidth(int width);
 
 private:
     int colCount_ = 0;

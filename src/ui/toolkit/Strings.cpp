@@ -64,11 +64,6 @@ void TStrings::Set(int index, const std::string& text) {
     changed_(Prop::ItemChanged, index);
 }
 
-void TStrings::SetObject(int index, void* object) {
-    Check(index);
-    items_[static_cast<std::size_t>(index)].Object = object;
-}
-
 int TStrings::IndexOf(std::string_view text) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (items_[i].Text == text)

@@ -32,7 +32,6 @@ public:
     void Delete(int index);
     void Clear();
     void Set(int index, const std::string& text);
-    void SetObject(int index, void* object);
 
     // Exact match; -1 when absent.
     int IndexOf(std::string_view text) const;

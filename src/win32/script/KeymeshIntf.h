@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Keymesh_h.h"
-#include "platform/KeymeshApi.h"
+#include "platform/ScriptApi.h"
 
 namespace km::win32 {
 

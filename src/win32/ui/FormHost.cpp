@@ -184,7 +184,7 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
         return true;
     case kApplicationTitleMessage:
         if (applicationTitleShown_ && IsIconic(hwnd_))
-            SetWindowTextW(hwnd_, Widen(ApplicationTitle()).c_str());
+            SetWindowTextW(hwnd_, Utf8ToWide(ApplicationTitle()).c_str());
         return true;
     case kNavigateMessage:
         result = Navigate(static_cast<UINT>(wparam), reinterpret_cast<HWND>(lparam)) ? TRUE : FALSE;
@@ -266,7 +266,7 @@ bool FormHost::HandleFormMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT
 void FormHost::HandleSize(WPARAM kind) {
     if (kind == SIZE_MINIMIZED) {
         if (!ApplicationTitle().empty()) {
-            SetWindowTextW(hwnd_, Widen(ApplicationTitle()).c_str());
+            SetWindowTextW(hwnd_, Utf8ToWide(ApplicationTitle()).c_str());
             applicationTitleShown_ = true;
         }
         form_.UserMinimized();
@@ -274,7 +274,7 @@ void FormHost::HandleSize(WPARAM kind) {
     }
     // Restored by the user, or by the form itself (then the model is already Normal).
     if (applicationTitleShown_) {
-        SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
+        SetWindowTextW(hwnd_, Utf8ToWide(form_.Caption()).c_str());
         applicationTitleShown_ = false;
     }
     form_.UserRestored();
@@ -407,7 +407,7 @@ bool FormHost::ClickMnemonic(wchar_t key) {
         if (!bar.Showing())
             return;
         for (TToolButton* button : bar.Buttons()) {
-            const std::wstring caption = Widen(button->Caption());
+            const std::wstring caption = Utf8ToWide(button->Caption());
             const auto amp = caption.find(L'&');
             if (target != nullptr || button->Separator() || !button->Enabled() || amp == std::wstring::npos ||
                 amp + 1 >= caption.size())
@@ -452,7 +452,7 @@ bool FormHost::HandleNotify(NMHDR& header, LRESULT& result) {
             if (it == toolCommands_.end() || tip.pszText == nullptr || tip.cchTextMax <= 0)
                 return true;
             const std::string& hint = it->second->Hint();
-            const std::wstring text = Widen(hint.substr(0, hint.find('|')));
+            const std::wstring text = Utf8ToWide(hint.substr(0, hint.find('|')));
             lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
             return true;
         }
@@ -479,7 +479,7 @@ bool FormHost::HandleNotify(NMHDR& header, LRESULT& result) {
             // not apply the typed text afterwards: the answer is always FALSE.
             auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
             if (info.item.pszText != nullptr)
-                view->UserEditedCaption(info.item.iItem, Narrow(info.item.pszText));
+                view->UserEditedCaption(info.item.iItem, WideToUtf8(info.item.pszText));
             result = FALSE;
             return true;
         }

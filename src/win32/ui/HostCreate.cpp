@@ -85,7 +85,7 @@ bool IsContainer(const TControl& control) {
 
 void FormHost::CreateFormWindow() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const std::wstring className = Widen(form_.ClassName());
+    const std::wstring className = Utf8ToWide(form_.ClassName());
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     if (!GetClassInfoExW(instance, className.c_str(), &windowClass)) {
@@ -119,8 +119,8 @@ void FormHost::CreateFormWindow() {
     }
     const int left = work.left + std::max(0L, (work.right - work.left - frameWidth) / 2);
     const int top = work.top + std::max(0L, (work.bottom - work.top - frameHeight) / 2);
-    CreateWindowExW(exStyle, className.c_str(), Widen(form_.Caption()).c_str(), style, left, top, frameWidth,
-                    frameHeight, owner_, nullptr, instance, this);
+    CreateWindowExW(exStyle, className.c_str(), Utf8ToWide(form_.Caption()).c_str(), style, left, top,
+                    frameWidth, frameHeight, owner_, nullptr, instance, this);
     if (hwnd_ == nullptr)
         throw Error("Cannot create the window " + form_.ClassName());
     const UINT windowDpi = GetDpiForWindow(hwnd_);
@@ -154,7 +154,7 @@ void FormHost::CreateChildren(TControl& parent, HWND parentHwnd) {
 HWND FormHost::CreateNative(TControl& control, HWND parentHwnd) {
     const NativeClass native = ClassOf(control);
     const int id = nextId_++;
-    const std::wstring caption = Widen(control.Caption());
+    const std::wstring caption = Utf8ToWide(control.Caption());
     HWND hwnd = CreateWindowExW(native.ExStyle, native.ClassName, caption.c_str(),
                                 WS_CHILD | WS_CLIPSIBLINGS | native.Style, 0, 0, 0, 0, parentHwnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
@@ -205,7 +205,7 @@ void FormHost::InitToolBar(TToolBar& bar, HWND hwnd) {
         const int id = nextId_++;
         toolCommands_[id] = button;
         toolIds_[button] = id;
-        const std::wstring caption = Widen(button->Caption());
+        const std::wstring caption = Utf8ToWide(button->Caption());
         TBBUTTON item{};
         item.iBitmap = I_IMAGENONE;
         item.idCommand = id;

@@ -19,11 +19,11 @@ using namespace detail;
 namespace {
 
 void SetText(HWND hwnd, const std::string& text) {
-    SetWindowTextW(hwnd, Widen(text).c_str());
+    SetWindowTextW(hwnd, Utf8ToWide(text).c_str());
 }
 
 void SetListViewText(HWND hwnd, int item, int column, const std::string& text) {
-    std::wstring wide = Widen(text);
+    std::wstring wide = Utf8ToWide(text);
     LVITEMW entry{};
     entry.iSubItem = column;
     entry.pszText = wide.data();
@@ -31,7 +31,7 @@ void SetListViewText(HWND hwnd, int item, int column, const std::string& text) {
 }
 
 void InsertListViewRow(HWND hwnd, int index, const std::string& caption) {
-    std::wstring wide = Widen(caption);
+    std::wstring wide = Utf8ToWide(caption);
     LVITEMW entry{};
     entry.mask = LVIF_TEXT;
     entry.iItem = index;
@@ -40,7 +40,7 @@ void InsertListViewRow(HWND hwnd, int index, const std::string& caption) {
 }
 
 void InsertListViewColumn(HWND hwnd, int index, const std::string& caption, int width) {
-    std::wstring wide = Widen(caption);
+    std::wstring wide = Utf8ToWide(caption);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = wide.data();
@@ -49,7 +49,7 @@ void InsertListViewColumn(HWND hwnd, int index, const std::string& caption, int 
 }
 
 void SetListViewColumnCaption(HWND hwnd, int index, const std::string& caption) {
-    std::wstring wide = Widen(caption);
+    std::wstring wide = Utf8ToWide(caption);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT;
     column.pszText = wide.data();
@@ -330,7 +330,7 @@ void FormHost::MirrorItems(TControl& control, HWND hwnd, const Change& change) {
     const UINT insert = list ? LB_INSERTSTRING : CB_INSERTSTRING;
     const UINT remove = list ? LB_DELETESTRING : CB_DELETESTRING;
     auto insertAt = [&](int index) {
-        const std::wstring text = Widen(items[index]);
+        const std::wstring text = Utf8ToWide(items[index]);
         SendMessageW(hwnd, insert, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
     };
     switch (change.What) {
@@ -400,9 +400,6 @@ void FormHost::MirrorListView(TListView& view, HWND hwnd, const Change& change) 
     case Prop::ItemInserted:
         insertRow(change.Index);
         break;
-    case Prop::ItemDeleted:
-        SendMessageW(hwnd, LVM_DELETEITEM, static_cast<WPARAM>(change.Index), 0);
-        break;
     case Prop::ItemChanged:
         if (change.Sub < 0)
             SetListViewText(hwnd, change.Index, 0, view.Item(change.Index).Caption);
@@ -448,7 +445,7 @@ void FormHost::MirrorPages(TPageControl& pages) {
     if (!sameCount)
         TabCtrl_DeleteAllItems(tabs);
     for (int i = 0; i < pages.PageCount(); ++i) {
-        std::wstring caption = Widen(pages.Page(i).Caption());
+        std::wstring caption = Utf8ToWide(pages.Page(i).Caption());
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = caption.data();
@@ -482,7 +479,7 @@ void FormHost::MirrorPanels(TStatusBar& bar, HWND hwnd) {
             SendMessageW(hwnd, SB_SETTEXTW, static_cast<WPARAM>(i) | SBT_OWNERDRAW, 0);
             InvalidateRect(hwnd, nullptr, TRUE);
         } else {
-            const std::wstring text = Widen(panel.Text);
+            const std::wstring text = Utf8ToWide(panel.Text);
             SendMessageW(hwnd, SB_SETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
         }
     }
@@ -495,7 +492,7 @@ void FormHost::MirrorToolButton(TToolButton& button) {
         return;
     HWND hwnd = bar->second.Hwnd;
     SendMessageW(hwnd, TB_ENABLEBUTTON, static_cast<WPARAM>(id->second), MAKELONG(button.Enabled(), 0));
-    std::wstring caption = Widen(button.Caption());
+    std::wstring caption = Utf8ToWide(button.Caption());
     TBBUTTONINFOW info{};
     info.cbSize = sizeof(info);
     info.dwMask = TBIF_TEXT;
@@ -518,11 +515,11 @@ void FormHost::MirrorTrayIcon(TTrayIcon& tray, bool balloon) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = TrayCallbackMessage;
     data.hIcon = ApplicationIcon(GetSystemMetricsForDpi(SM_CXSMICON, dpi_));
-    lstrcpynW(data.szTip, Widen(tray.Hint()).c_str(), ARRAYSIZE(data.szTip));
+    lstrcpynW(data.szTip, Utf8ToWide(tray.Hint()).c_str(), ARRAYSIZE(data.szTip));
     if (balloon) {
         data.uFlags |= NIF_INFO;
-        lstrcpynW(data.szInfo, Widen(tray.BalloonHint).c_str(), ARRAYSIZE(data.szInfo));
-        lstrcpynW(data.szInfoTitle, Widen(tray.BalloonTitle).c_str(), ARRAYSIZE(data.szInfoTitle));
+        lstrcpynW(data.szInfo, Utf8ToWide(tray.BalloonHint).c_str(), ARRAYSIZE(data.szInfo));
+        lstrcpynW(data.szInfoTitle, Utf8ToWide(tray.BalloonTitle).c_str(), ARRAYSIZE(data.szInfoTitle));
         data.uTimeout = tray.BalloonTimeout;
         constexpr DWORD icons[] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
         data.dwInfoFlags = icons[static_cast<int>(tray.BalloonFlags)];

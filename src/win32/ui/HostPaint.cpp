@@ -206,7 +206,7 @@ void FormHost::PaintContainer(HWND hwnd, TControl& control) {
     SetTextColor(dc, control.Font().Color != clDefault
                          ? control.Font().Color
                          : GetSysColor(control.Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    const std::wstring caption = Widen(control.Caption());
+    const std::wstring caption = Utf8ToWide(control.Caption());
     if (control.Kind() == ComponentKind::GroupBox) {
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
@@ -247,7 +247,7 @@ bool FormHost::DrawItem(DRAWITEMSTRUCT& item) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, panel.TextColor != clDefault ? panel.TextColor : GetSysColor(COLOR_BTNTEXT));
         area.left += Scale(2);
-        const std::wstring text = Widen(panel.Text);
+        const std::wstring text = Utf8ToWide(panel.Text);
         DrawTextW(dc, text.c_str(), -1, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         return true;
     }

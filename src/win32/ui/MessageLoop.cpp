@@ -18,8 +18,8 @@ std::string applicationTitle;
 std::vector<HWND> dialogWindows;
 
 void StandardErrorBox(const std::string& text) {
-    const std::wstring title = Widen(applicationTitle.empty() ? std::string("Error") : applicationTitle);
-    MessageBoxW(GetActiveWindow(), Widen(text).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    const std::wstring title = Utf8ToWide(applicationTitle.empty() ? std::string("Error") : applicationTitle);
+    MessageBoxW(GetActiveWindow(), Utf8ToWide(text).c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
 bool IsNavigationMessage(MSG& msg) {

@@ -10,9 +10,9 @@
 
 namespace km::win32::ui {
 
-class ModalHost : public km::ui::IModalHost {
+class Win32ModalHost : public km::ui::IModalHost {
 public:
-    explicit ModalHost(HWND owner) : owner_(owner) {}
+    explicit Win32ModalHost(HWND owner) : owner_(owner) {}
 
     WindowHandle WindowOf(km::ui::TForm& form) override;
     km::ui::TModalResult ShowModal(km::ui::TForm& form) override;

@@ -1,5 +1,6 @@
 #include "input_fixture.h"
 
+#include "fakes/LogLines.h"
 #include "input/MessageNames.h"
 
 namespace km::inputtest {
@@ -32,13 +33,10 @@ TEST(EnumerateDevicesTest, KeyboardsThenMiceWithTheirOwnNumbersAndUpperCaseIds) 
                                   "Kbd2 9 \\\\?\\HID#VID_04D9&PID_1702#7&D keyboard",
                                   "Mouse1 5 \\\\?\\HID#VID_046D&PID_C077#7&A mouse",
                                   "Mouse2 10 \\\\?\\HID#VID_046D&PID_C077#7&E mouse"));
-    std::vector<std::string> log;
-    for (const auto& line : *globals.DebugLines)
-        log.push_back(line.substr(line.find("): ") + 3));
-    EXPECT_THAT(log, ElementsAre("Found mouse: 5: \\\\?\\HID#VID_046D&PID_C077#7&A",
-                                 "Found keyboard: 6: \\\\?\\HID#VID_04D9&PID_1702#7&B",
-                                 "Found keyboard: 9: \\\\?\\HID#VID_04D9&PID_1702#7&D",
-                                 "Found mouse: 10: \\\\?\\HID#VID_046D&PID_C077#7&E"));
+    EXPECT_THAT(fakes::LogLines(globals), ElementsAre("Found mouse: 5: \\\\?\\HID#VID_046D&PID_C077#7&A",
+                                                      "Found keyboard: 6: \\\\?\\HID#VID_04D9&PID_1702#7&B",
+                                                      "Found keyboard: 9: \\\\?\\HID#VID_04D9&PID_1702#7&D",
+                                                      "Found mouse: 10: \\\\?\\HID#VID_046D&PID_C077#7&E"));
 }
 
 TEST(EnumerateDevicesTest, NoDeviceListMeansNoDevices) {

@@ -1,4 +1,4 @@
-#include "win32/ui/ModalHost.h"
+#include "win32/ui/Win32ModalHost.h"
 
 #include <functional>
 
@@ -20,7 +20,7 @@ void ForEachRadio(TControl& parent, const std::function<void(TRadioButton&)>& vi
 
 } // namespace
 
-FormHost& ModalHost::HostOf(TForm& form) {
+FormHost& Win32ModalHost::HostOf(TForm& form) {
     auto& host = hosts_[&form];
     if (!host) {
         host = std::make_unique<FormHost>(form, owner_);
@@ -29,11 +29,11 @@ FormHost& ModalHost::HostOf(TForm& form) {
     return *host;
 }
 
-WindowHandle ModalHost::WindowOf(TForm& form) {
+WindowHandle Win32ModalHost::WindowOf(TForm& form) {
     return reinterpret_cast<WindowHandle>(HostOf(form).Handle());
 }
 
-TModalResult ModalHost::ShowModal(TForm& form) {
+TModalResult Win32ModalHost::ShowModal(TForm& form) {
     FormHost& host = HostOf(form);
     form.BeginModal();
     // The owner takes no input while the dialog is open; it is enabled again before the dialog hides,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
+#include "fakes/LogLines.h"
 #include "fsuipc_fixture.h"
 #include "sim/FsuipcLink.h"
 
@@ -16,10 +17,7 @@ protected:
         for (auto b : bytes)
             peer.server.Memory[offset++] = b;
     }
-    std::string LastLog() const {
-        const auto& line = log.DebugLines->back();
-        return line.substr(line.find("): ") + 3);
-    }
+    std::string LastLog() const { return fakes::WithoutTimeStamp(log.DebugLines->back()); }
     TFSUIPCcontrol& Fsuipc() { return fsuipc; }
     // Open mappings of FSUIPC connections.
     int OpenBlocks() const {
@@ -83,7 +81,7 @@ TEST_F(FsuipcControlTest, FloatsOfFourOrEightBytes) {
     std::memcpy(&peer.server.Memory[0x200], &wide, 8);
     EXPECT_EQ(Fsuipc().GetFloat(0x100, 4), 1.25);
     const std::string& raw = (*log.DebugLines)[log.DebugLines->size() - 2];
-    EXPECT_EQ(raw.substr(raw.find("): ") + 3), "FSUIPC: Variable 100 raw data:  0  0 A0 3F");
+    EXPECT_EQ(fakes::WithoutTimeStamp(raw), "FSUIPC: Variable 100 raw data:  0  0 A0 3F");
     EXPECT_EQ(LastLog(), "FSUIPC: Variable 100 read as 1.250");
     EXPECT_EQ(Fsuipc().GetFloat(0x200, 5), -3.5); // any other size is 8
     Fsuipc().SetFloat(0x300, 4, 0.5);

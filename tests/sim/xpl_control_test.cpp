@@ -5,7 +5,9 @@
 
 #include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/LogLines.h"
 #include "fakes/TableDataAccess.h"
+#include "fakes/XplaneTestTable.h"
 #include "sim/XPlaneLink.h"
 
 namespace km {
@@ -13,12 +15,7 @@ namespace {
 
 using namespace xpl;
 
-constexpr const char* Table = "sim/int int rw 42\n"
-                              "sim/float float rw 1.5\n"
-                              "sim/double double ro 47.25\n"
-                              "sim/ints intarray rw 1 2 3\n"
-                              "sim/floats floatarray rw 0.5 0.25\n"
-                              "sim/tail data rw N123KM\n";
+constexpr const char* Table = fakes::XplaneTestTable;
 
 // Keymesh's X-Plane link against the real plug-in server, which answers whenever Keymesh pumps messages
 // (as X-Plane's flight loop runs while Keymesh waits).
@@ -36,12 +33,7 @@ protected:
     // The plug-in's first flight loop after Keymesh created the block.
     void Announce() { server.Serve(*xpl.Block); }
     TXplExchange& Block() { return *xpl.Block; }
-    std::vector<std::string> Log() const {
-        std::vector<std::string> lines;
-        for (const auto& line : *log.DebugLines)
-            lines.push_back(line.substr(line.find("): ") + 3));
-        return lines;
-    }
+    std::vector<std::string> Log() const { return fakes::LogLines(log); }
     std::string LastLog() const { return Log().empty() ? "" : Log().back(); }
 
     fakes::FakePlatform p;

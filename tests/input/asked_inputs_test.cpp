@@ -90,7 +90,8 @@ public:
         Input(data);
         Outcome out;
         out.Asked = keyboard ? p.Hook.Asked.Key(static_cast<unsigned>(detail))
-                             : (p.Hook.Asked.Mouse & MouseBit(question)) != 0;
+                             : (p.Hook.Asked.Mouse &
+                                hook::MouseQuestionOf(static_cast<std::uint32_t>(question)).AskBit) != 0;
         if (out.Asked) {
             out.Answer = d.WmHookMessage(question, detail);
         } else if (!d.PendingEvents.empty()) {
@@ -102,22 +103,6 @@ public:
                 out.Posted.push_back(m.Msg);
         d.PendingEvents.clear();
         return out;
-    }
-
-    static std::uint32_t MouseBit(std::uintptr_t message) {
-        switch (message) {
-        case msg::LButtonDown:
-        case msg::LButtonUp:
-            return hook::AskLeftButton;
-        case msg::RButtonDown:
-        case msg::RButtonUp:
-            return hook::AskRightButton;
-        case msg::MButtonDown:
-        case msg::MButtonUp:
-            return hook::AskMiddleButton;
-        default:
-            return hook::AskWheel;
-        }
     }
 };
 
