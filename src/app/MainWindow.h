@@ -45,8 +45,9 @@ public:
     // The status bar panel that shows the keystroke buffer.
     static constexpr int BufferPanel = 4;
 
-    // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
-    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+    // `inputThread` receives Raw Input and answers the hook; FormDestroy ends it before freeing what it
+    // reads. `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
+    TKeymeshForm(Platform& ports, IInputThread& inputThread, ui::TForm& view, std::vector<std::string> params,
                  ui::IModalHost* modal = nullptr);
     // Runs FormDestroy unless a session end ran it already.
     ~TKeymeshForm();
@@ -135,9 +136,6 @@ public:
     std::unique_ptr<TSettingsPage> SettingsPage;
     std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
     std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
-    // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
-    // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
-    IInputThread* InputThread = nullptr;
     // The entry that starts Keymesh with Windows, for the Settings page; set before FormCreate. None: the
     // box shows off and refuses changes.
     IAutoStart* AutoStart = nullptr;
@@ -159,7 +157,7 @@ private:
 
     void BindHandlers();
     void CreatePages();
-    // Fires a macro (input dispatch, the editor's Test button): edits that would free it wait for the end.
+    // Fires a macro (the script page's Test button): edits that would free it wait for the end.
     void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
@@ -183,6 +181,7 @@ private:
     std::unique_ptr<IAxisScriptRunner> MakeAxisScript();
 
     Platform& ports_;
+    IInputThread& inputThread_;
     ui::TForm& view_;
     ui::IModalHost* modal_;
     std::unique_ptr<ui::IModalHost> noModal_;
