@@ -1,6 +1,7 @@
 #pragma once
 // The main window's logic: start-up and shutdown order, settings, tray behaviour, timers, and the
-// window messages that reach Keymesh. It owns every service; subsystem work lives in collaborators.
+// main thread's window messages (Raw Input and the hook's questions go to the input thread's window).
+// It owns every service; subsystem work lives in collaborators.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -165,8 +166,6 @@ private:
     void FillSimEventList();
     void InitSimConnect();
     void LoadConfiguration();
-    void LoadXmlConfig();
-    void LoadIniConfig();
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
     // Without `quietly`, a failure is shown in a message box.
