@@ -47,6 +47,14 @@ inline bool IsControlKey(unsigned key) {
     return key == vk::Control || key == vk::LControl || key == vk::RControl;
 }
 
+// Whether KeyMessage looks at ControlDown for this transition. Reading the keyboard state is a call to
+// the system on every key of every program, so the library makes it only when the answer depends on it.
+inline bool UsesControlState(const KeyTransition& key) {
+    if (IsAltKey(key.Vk))
+        return !key.Released;
+    return !IsControlKey(key.Vk) && key.Vk != vk::F10 && key.AltDown;
+}
+
 // A mouse message as a question: the message number asked (a double-click is the second press of its
 // button, and Raw Input reports it as a press), the button's virtual-key code for pairing press and
 // release (0 for the wheel, which has no release), and its bit in AskedInputs::Mouse. Number 0: a

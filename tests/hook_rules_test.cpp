@@ -63,6 +63,29 @@ TEST(HookKeyMessage, FollowsTheSystemsAltAndF10Rules) {
         EXPECT_EQ("", Walk(steps)) << "sequence starting with " << steps.front().What;
 }
 
+// Every transition for which the library does not read Ctrl's state gives the same message, and leaves
+// the same state behind (seen in the message of an Alt release that follows), whatever Ctrl's state.
+TEST(HookKeyMessage, ControlsStateIsReadWheneverItMatters) {
+    std::string differences;
+    for (unsigned key = 0; key < 256; ++key)
+        for (int flags = 0; flags < 8; ++flags) {
+            const bool released = flags & 1, altDown = flags & 2, altPressedAlone = flags & 4;
+            if (UsesControlState({key, released, altDown, false}))
+                continue;
+            std::uint32_t messages[2][2];
+            for (bool control : {false, true}) {
+                TProgramInput program;
+                if (altPressedAlone)
+                    program.KeyMessage({vk::Alt, false, true, false});
+                messages[control][0] = program.KeyMessage({key, released, altDown, control});
+                messages[control][1] = program.KeyMessage({vk::Alt, true, false, false});
+            }
+            if (messages[0][0] != messages[1][0] || messages[0][1] != messages[1][1])
+                differences += std::to_string(key) + "/" + std::to_string(flags) + " ";
+        }
+    EXPECT_EQ("", differences);
+}
+
 // --- Whether an input is asked about ---
 
 struct AskStep {

@@ -565,6 +565,13 @@ TEST(XmlConfig, ADamagedDocumentGivesTheCompleteElementsBeforeTheDamageButNoDevi
                   none, nullptr, fakes::FakeFileSystem{}, codePage);
     EXPECT_TRUE(cut.MinimizeToTray);
     EXPECT_EQ(cut.ScriptRoutines, "");
+
+    // An end tag inside a skipped instruction does not close the setting: its text runs on to the damage,
+    // where a byte that is not UTF-8 would otherwise reach the settings and the next save.
+    TGeneralSettings fooled;
+    LoadXmlConfig("<n><General><ProcBegin><?l</ProcBegin?>\xC0", fooled, devices, none, nullptr,
+                  fakes::FakeFileSystem{}, codePage);
+    EXPECT_EQ(fooled.ProcBegin, "");
 }
 
 TEST(XmlConfigFile, MissingFileOnlyResetsTheScriptSettings) {

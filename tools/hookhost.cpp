@@ -7,6 +7,11 @@
 //   dialog   also shows a window titled "HookHostDialog" and hands it to SetDialogHandle
 //   delayN   answers each question only N milliseconds after it arrived (logged at arrival): a
 //            slow or hung Keymesh, whose late answers must not hold the input of other programs
+//   asknone  has the hooks ask about nothing (the hooks are set, every input passes in the program)
+//   noraw    registers no Raw Input
+//   nohook   sets no hook
+// (these take Keymesh's costs apart for the latency bench: the hooks being there, the questions, Raw
+// Input)
 // Writes to LOGFILE (appended): "READY" once the hook is set (or "SETHOOK FAILED", exit 3), one line
 // per question "Q <wParam> <lParam> -> <answer>", one per Raw Input key event "R <message> <vk>",
 // mouse buttons received by the dialog window "DIALOG LBUTTONDOWN", and "FREE <result>" on close.
@@ -124,6 +129,15 @@ HWND MakeWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* tit
     return CreateWindowExW(0, className, title, style, x, 100, 300, 200, nullptr, nullptr, instance, nullptr);
 }
 
+// Wakes for every message, Raw Input among them, as Keymesh's input thread does.
+void RunMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
@@ -134,11 +148,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (logFile == INVALID_HANDLE_VALUE)
         return 2;
-    bool dialog = false;
+    bool dialog = false, askNone = false, rawInput = true, hook = true;
     for (int i = 2; i < __argc; ++i) {
         const wchar_t* rule = __wargv[i];
         if (std::wcscmp(rule, L"dialog") == 0)
             dialog = true;
+        else if (std::wcscmp(rule, L"asknone") == 0)
+            askNone = true;
+        else if (std::wcscmp(rule, L"noraw") == 0)
+            rawInput = false;
+        else if (std::wcscmp(rule, L"nohook") == 0)
+            hook = false;
         else if (std::wcsncmp(rule, L"delay", 5) == 0)
             answerDelayMs = std::wcstoul(rule + 5, nullptr, 10);
         else if (rule[0] == L'm')
@@ -153,26 +173,25 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     // Key events of the whole desktop, so a test can compare the message numbers the system posts
     // with those the library derives.
     const RAWINPUTDEVICE keyboard{1, 6, RIDEV_INPUTSINK, host};
-    RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
-    if (!SetHook(host, questionMessage)) {
+    if (rawInput)
+        RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
+    if (hook && !SetHook(host, questionMessage)) {
         Log("SETHOOK FAILED\n");
         return 3;
     }
     // A stand-in for a Keymesh that wants to be asked about everything.
     km::hook::AskedInputs asked;
-    asked.AddEverything();
-    SetAskedInputs(reinterpret_cast<const DWORD*>(asked.Keys), asked.Mouse);
+    if (!askNone)
+        asked.AddEverything();
+    if (hook)
+        SetAskedInputs(reinterpret_cast<const DWORD*>(asked.Keys), asked.Mouse);
     SetTimer(host, 1, 50, nullptr);
     if (dialog)
         SetDialogHandle(MakeWindow(instance, L"KeymeshHookHostDialog", L"HookHostDialog", DialogProc,
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 520));
     Log("READY\n");
 
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    RunMessageLoop();
     CloseHandle(logFile);
     return 0;
 }

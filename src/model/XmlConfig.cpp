@@ -146,7 +146,10 @@ void SaveDevices(pugi::xml_node element, const TDeviceList& devices) {
 }
 
 // Whether the element's end tag (or its empty-element form) lies before `end` in the UTF-8 document:
-// an element the parser was still inside when it met the damage is incomplete.
+// an element the parser was still inside when it met the damage is incomplete. The end tag is looked for
+// after the element's last content, not from its start: a comment or instruction the parser skipped may
+// hold the same text, and the content after it would then pass for complete though it runs into the
+// damage.
 bool ClosedBefore(const pugi::xml_node& element, std::string_view document, std::size_t end) {
     const auto start = static_cast<std::size_t>(std::max<std::ptrdiff_t>(element.offset_debug(), 0));
     if (start >= end || end > document.size())
@@ -155,7 +158,15 @@ bool ClosedBefore(const pugi::xml_node& element, std::string_view document, std:
     const std::size_t tagEnd = inside.find('>');
     if (tagEnd != std::string_view::npos && tagEnd > 0 && inside[tagEnd - 1] == '/')
         return true;
-    return inside.find("</" + std::string(element.name())) != std::string_view::npos;
+    pugi::xml_node last = element;
+    while (last.last_child())
+        last = last.last_child();
+    const auto contentStart = static_cast<std::size_t>(std::max<std::ptrdiff_t>(last.offset_debug(), 0));
+    if (contentStart >= end)
+        return false;
+    const std::size_t from = std::max(start, contentStart);
+    return document.substr(from, end - from).find("</" + std::string(element.name())) !=
+           std::string_view::npos;
 }
 
 std::string ErrorAt(std::string_view description, std::size_t offset, std::string_view document) {

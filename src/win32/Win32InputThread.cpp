@@ -101,6 +101,9 @@ void Win32InputThread::Run(std::atomic<int>& state) {
                                                    ForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
     state.store(1, std::memory_order_release); // after this `state` is gone
 
+    // Raw Input is read as it comes. Reading it only when a question needs it would save a wake-up per
+    // event, but it puts the reading of a whole burst on the way of the question that follows the burst:
+    // under load that question outlasted the hooks' time-out and trigger keys passed.
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.hwnd == hwnd && msg.message == StopMessage)

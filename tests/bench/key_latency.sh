@@ -1,9 +1,12 @@
 #!/bin/bash
 # What Keymesh adds to a key's way to the program in front, measured under Wine:
 #     scripts/with-wine.sh tests/bench/key_latency.sh [KEYS] [MACROS]
-# keysend.exe presses a key KEYS times (default 300) into keylog.exe, three ways: without Keymesh, with
-# hookhost.exe (a stand-in that has the hooks ask about every key and answers at once: the cost of the
-# question itself), and with Keymesh running with MACROS macros (default 1000) on Wine's keyboard. Two
+# keysend.exe presses a key KEYS times (default 300) into keylog.exe, four ways: without Keymesh; with
+# hookhost.exe setting the hooks and having them ask about nothing, with no Raw Input (what the hooks'
+# mere presence costs on this platform, the floor for any key); with hookhost.exe as a stand-in that has
+# the hooks ask about every key and answers at once (the cost of the question itself); and with Keymesh
+# running with MACROS macros (default 1000) on Wine's keyboard. ROUNDS (default 2) repeats the four
+# runs in turn and pools each one's figures, so that a change in the machine's load falls on all. Two
 # keys: A, which no macro uses (Keymesh does not want to be asked about it), and B, whose only macro is
 # on another keyboard (Keymesh is asked and lets it pass). Each key's latency is keylog's receive time
 # minus keysend's send time (both on the performance counter). Prints the median and the 99th percentile
@@ -35,7 +38,7 @@ codes=($(seq 48 57) $(seq 67 90) $(seq 112 135))
     echo "</Macros></Config>"
 } >keymesh.xml
 
-# measure RUN KEY VK: KEYS presses of VK into a fresh key log; leaves RUN-KEY.lat, one latency
+# measure RUN KEY VK: KEYS presses of VK into a fresh key log; adds to RUN-KEY.lat one latency
 # (microseconds) per key.
 measure() {
     local run=$1 key=$2 vk=$3 name=$1-$2
@@ -45,48 +48,59 @@ measure() {
     wine keysend.exe "$KEYS" 20 "$vk" </dev/null 2>/dev/null | tr -d '\r' >"send-$name.txt"
     e2e_wait_count "keylog-$name.txt" "^KEYUP $((vk)) " "$KEYS" 60
     paste -d' ' <(awk '{ print $3 }' "send-$name.txt") <(awk '/^KEYDOWN '$((vk))' / { sub("@", "", $3); print $3 }' "keylog-$name.txt") |
-        awk '{ print $2 - $1 }' >"$name.lat"
-    [ "$(wc -l <"$name.lat")" -eq "$KEYS" ] || e2e_fail "$name: $(wc -l <"$name.lat") latencies for $KEYS keys"
+        awk '{ print $2 - $1 }' >"$name.round"
+    [ "$(wc -l <"$name.round")" -eq "$KEYS" ] || e2e_fail "$name: $(wc -l <"$name.round") latencies for $KEYS keys"
+    cat "$name.round" >>"$name.lat"
     e2e_close_window KeymeshKeyLog "KeyLog $name"
+    rm -f "keylog-$name.txt"
 }
 keys() {
     measure "$1" a 0x41
     measure "$1" b 0x42
 }
+# hosted RUN RULE...: the keys with hookhost.exe running with RULEs.
+hosted() {
+    local run=$1
+    shift
+    e2e_start "host-$run" hookhost.exe "host-$run.log" "$@"
+    e2e_wait_file "host-$run.log" READY
+    keys "$run"
+    e2e_close_window KeymeshHookHost HookHost
+    e2e_wait_exit "host-$run"
+    rm -f "host-$run.log"
+}
 
-keys without
+for ((round = 1; round <= ${ROUNDS:-2}; round++)); do
+    keys without
+    hosted hooks asknone noraw
+    hosted standin
+    e2e_start keymesh keymesh.exe
+    e2e_wait_window TKeymeshForm Keymesh
+    e2e_wait_active Keymesh
+    keys with
+    e2e_close_window TKeymeshForm Keymesh
+    e2e_wait_exit keymesh
+    [ "$(grep -c '<Macro>' keymesh.xml)" -eq "$((MACROS + 1))" ] || e2e_fail "Keymesh did not run with $MACROS macros"
+done
 
-e2e_start host hookhost.exe host.log
-e2e_wait_file host.log READY
-keys standin
-e2e_close_window KeymeshHookHost HookHost
-e2e_wait_exit host
-
-e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
-e2e_wait_active Keymesh
-keys with
-e2e_close_window TKeymeshForm Keymesh
-e2e_wait_exit keymesh
-[ "$(grep -c '<Macro>' keymesh.xml)" -eq "$((MACROS + 1))" ] || e2e_fail "Keymesh did not run with $MACROS macros"
-
-python3 - "$KEYS" "$MACROS" <<'PY'
+python3 - "$KEYS" "$MACROS" "${ROUNDS:-2}" <<'PY'
 import statistics, sys
-keys, macros = sys.argv[1], sys.argv[2]
+keys, macros, rounds = sys.argv[1:4]
 def figures(name):
     values = sorted(int(v) for v in open(name + ".lat"))
     p99 = values[min(len(values) - 1, round(0.99 * (len(values) - 1)))]
     return statistics.median(values), p99
-print(f"{keys} keys each, Keymesh with {macros} macros")
+print(f"{keys} keys each in {rounds} rounds, Keymesh with {macros} macros")
+runs = (("hooks", "hooks, nothing asked"), ("standin", "stand-in answerer"), ("with", "with Keymesh"))
 for key, title in (("a", "A, a key without a macro"), ("b", "B, a key whose macro is on another keyboard")):
     without = figures("without-" + key)
     print(f"{title}:")
-    print(f"  without Keymesh:  median {without[0] / 1000:.3f} ms, p99 {without[1] / 1000:.3f} ms")
-    for run, label in (("standin", "stand-in answerer"), ("with", "with Keymesh")):
+    print(f"  {'without Keymesh:':21} median {without[0] / 1000:.3f} ms, p99 {without[1] / 1000:.3f} ms")
+    for run, label in runs:
         got = figures(run + "-" + key)
-        print(f"  {label + ':':17} median {got[0] / 1000:.3f} ms, p99 {got[1] / 1000:.3f} ms")
-    with_ = figures("with-" + key)
-    standin = figures("standin-" + key)
-    print(f"  ratio stand-in/without: median {standin[0] / without[0]:.2f}, p99 {standin[1] / without[1]:.2f}")
-    print(f"  ratio with/without: median {with_[0] / without[0]:.2f}, p99 {with_[1] / without[1]:.2f}")
+        print(f"  {label + ':':21} median {got[0] / 1000:.3f} ms, p99 {got[1] / 1000:.3f} ms")
+    for run, label in runs:
+        got = figures(run + "-" + key)
+        ratio = "with" if run == "with" else label
+        print(f"  ratio {ratio}/without: median {got[0] / without[0]:.2f}, p99 {got[1] / without[1]:.2f}")
 PY

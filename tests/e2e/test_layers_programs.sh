@@ -62,8 +62,12 @@ e2e_type qb
 e2e_wait_count keylog.txt '^KEYUP 66$' 3
 e2e_expect_equal "q and b in keylog.exe" "qb" "$(chars_after keylog.txt "$k0")"
 e2e_focus SimLog simlog.txt
-s0=$(wc -l <simlog.txt)
-e2e_type qb
+s0=$(wc -l <simlog.txt) c0=$(e2e_count simlog.txt '^CHAR ')
+# The macro's s is typed from Keymesh while b would pass at once: b waits for it, so that a loaded
+# machine cannot turn the order round.
+e2e_type q
+e2e_wait_count simlog.txt '^CHAR ' $((c0 + 1))
+e2e_type b
 e2e_wait_file simlog.txt "KEYUP 66"
 e2e_expect_equal "q and b in simlog.exe" "sb" "$(chars_after simlog.txt "$s0")"
 (($(e2e_count simlog.txt '^(KEYDOWN|KEYUP) 81$') == 0)) || e2e_fail "the trigger q reached simlog.exe"

@@ -57,11 +57,16 @@ config() {
 
 # The steps of every chunk of CHUNK presses (chunk-N.steps), and what must arrive: expected-typed.txt
 # (the characters of the keys without macro) and expected-fired.txt (the macros' texts in the order of
-# their triggers), cumulative character counts after each chunk in expected-chars.txt.
+# their triggers), cumulative character counts after each chunk in expected-chars.txt. The player waits
+# for the key log to catch up (a step "s COUNT") after every PACE presses or so, so that it never runs
+# ahead of what the system delivers by more than that: keys queued for many seconds would measure the
+# queue, not Keymesh. It also waits before pressing Shift and after the trigger of the macro that types
+# with Shift, so that a macro's Shift and the player's never overlap (which would change characters
+# without anything being wrong).
 generate() {
-    python3 - "$KEYS" "$CHUNK" "$1" <<'PY'
+    python3 - "$KEYS" "$CHUNK" "$1" "${SOAK_PACE:-200}" <<'PY'
 import random, sys
-keys, chunk, script = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "1"
+keys, chunk, script, pace = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "1", int(sys.argv[4])
 rng = random.Random(20261215)
 texts = {i: f",{i}." for i in range(12)}
 texts[12] = ",99." if script else ",12!."
@@ -70,6 +75,13 @@ chars = 0
 triggers = 0
 pressed = 0
 n = 0
+synced_at = 0
+last_paced = 0
+def sync(steps):
+    global synced_at
+    if synced_at != chars:
+        steps.append(f"s {chars}")
+        synced_at = chars
 while pressed < keys:
     steps = []
     end = min(keys, pressed + chunk)
@@ -95,11 +107,14 @@ while pressed < keys:
                     chars += len(texts[i])
                     pressed += 1
                 steps.append(f"u {vk}")
+                if texts[i] != texts[i].translate(str.maketrans("!@#$%^&*()", "1234567890")):
+                    sync(steps)
             else:
                 vk = 0x41 + rng.randrange(13)
                 shift = rng.random() < 0.1
                 repeat = rng.randint(4, 12) if rng.random() < 0.02 else 1
                 if shift:
+                    sync(steps)
                     steps.append("d 16")
                 for _ in range(repeat):
                     steps.append(f"d {vk}")
@@ -113,6 +128,10 @@ while pressed < keys:
                 steps.append(f"w {rng.randint(1, 4)}")
         if burst:
             steps.append(f"w {rng.randint(20, 60)}")
+        if pressed - pace >= last_paced:
+            sync(steps)
+            last_paced = pressed
+    sync(steps)
     open(f"chunk-{n}.steps", "w").write("\n".join(steps) + "\n")
     totals.append(str(chars))
     n += 1
@@ -164,7 +183,8 @@ run() {
     local start=$SECONDS chunk=0 expected samples=() before
     before=$(e2e_count keylog.txt '^CHAR ')
     for steps in $(ls chunk-*.steps | sort -t- -k2 -n); do
-        wine keyplay.exe "$steps" </dev/null 2>/dev/null | tr -d '\r' >"send-$chunk.txt"
+        wine keyplay.exe "$steps" keylog.txt "$before" </dev/null 2>/dev/null | tr -d '\r' >"send-$chunk.txt"
+        grep '^STALL' "send-$chunk.txt" && e2e_note "$name: the key log stalled in chunk $chunk"
         expected=$(sed -n "$((chunk + 1))p" expected-chars.txt)
         wait_settled $((before + expected))
         settled=$?
@@ -227,11 +247,12 @@ if triggers:
 stuck = [vk for vk in (16, 17, 18, 160, 161, 162, 163, 164, 165, 91, 92) if state.get(vk)]
 if stuck:
     faults.append(f"modifiers left down: {stuck}")
-# The first line is the window's title, which carries the keystroke buffer; any other line that was
-# not there before is a new entry on the Error log page (or another changed text: shown either way).
-new_lines = [l for l in page_after.splitlines()[1:] if l not in page_before.splitlines()]
+# The Error log page's entries begin with their time of day ("12:34:56: ..."): any that was not there
+# before is new.
+entry = re.compile(r"^\d{1,2}:\d\d:\d\d: ")
+new_lines = [l for l in page_after.splitlines() if entry.match(l) and l not in page_before.splitlines()]
 if new_lines:
-    faults.append("new texts in the main window (Error log page): " + " | ".join(new_lines)[:400])
+    faults.append("new entries on the Error log page: " + " | ".join(new_lines)[:400])
 per_macro = {}
 for token in expected_fired.split(".")[:-1]:
     per_macro[token] = per_macro.get(token, 0) + 1
