@@ -85,7 +85,11 @@ TEST_F(FormTest, StartsInOrderAndShowsItsState) {
     Create();
     ExpectInOrder({"RawInput.ListDevices", "RawInput.Register", "Files.Read Help.rtf",
                    "Files.Read keymesh.xml", "Hook.SetHook"});
-    EXPECT_EQ(p.Hook.HookWindow, p.InputThread.Window()) << "the input thread's window is asked";
+    // Raw Input and the hook's questions go to the input thread's window, which the question path
+    // answers from start-up on; the main window handles neither.
+    EXPECT_EQ(p.Hook.HookWindow, p.InputThread.Window());
+    EXPECT_EQ(p.RawInput.Registered, std::vector<WindowHandle>{p.InputThread.Window()});
+    EXPECT_TRUE(p.InputThread.Attached());
     EXPECT_EQ(p.Hook.HookMessage, 1324u);
     EXPECT_EQ(Get<ui::TLabel>("VersionLabel").Caption(), KEYMESH_VERSION); // the top CMakeLists.txt's
     EXPECT_EQ(Get<ui::TRichEdit>("RichEdit1").Text(), "File Help.rtf not found.");

@@ -11,6 +11,7 @@
 // The hottest code of the program: a question allocates nothing and does no logging work while the
 // log is off, and never waits.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
