@@ -74,8 +74,7 @@ int RunKeymesh() {
     ports.Hook.SetThread(&inputThread);
 
     km::win32::ui::Win32ModalHost dialogs(host.Handle());
-    km::TKeymeshForm form(platform, view, params, &dialogs);
-    form.InputThread = &inputThread;
+    km::TKeymeshForm form(platform, inputThread, view, params, &dialogs);
     km::win32::Win32AutoStart autoStart;
     form.AutoStart = &autoStart;
     form.OnApplicationTitle = [](const std::string& title) { km::win32::ui::SetApplicationTitle(title); };

@@ -16,11 +16,30 @@ namespace km::inputtest {
 
 class RecordingTestArea : public ITestArea {
 public:
-    std::string Device, Event;
+    std::string Device, Event, Program;
     int SplashHidden = 0;
     void ShowTestDevice(std::string_view name) override { Device = name; }
     void ShowTestEvent(std::string_view text) override { Event = text; }
     void HideSplashPanel() override { ++SplashHidden; }
+    void ShowTestProgram(std::string_view program) override { Program = program; }
+};
+
+// Records what the fired macros type: in the fixture each macro types its name unless a test says
+// otherwise. Hands the firing on to `Then` where a test wants it carried out.
+class RecordingActions : public IMacroActions {
+public:
+    std::vector<std::string> Typed;
+    IMacroActions* Then = nullptr;
+    void SendSequence(const std::string& sequence) override {
+        Typed.push_back(sequence);
+        if (Then)
+            Then->SendSequence(sequence);
+    }
+    void StartProgram(const std::string&, const std::string&) override {}
+    void SendSimEvent(const std::string&, std::uint32_t) override {}
+    void SendSimText(const std::string&) override {}
+    void AppendKeyToBuffer(std::uint32_t) override {}
+    void RunScript(IScriptControl*, const std::string&) override {}
 };
 
 class InputFixture : public ::testing::Test {
@@ -32,10 +51,12 @@ protected:
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;
-    std::vector<std::int32_t> fired; // Ids, in firing order
+    RecordingActions actions;
+    std::vector<std::string>& fired = actions.Typed; // what the fired macros typed, in firing order
     RecordingTestArea area;
-    TInputDispatcher d{p.Ports, globals, devices,
-                       macros,  texts,   [this](TKeyboardMacro& m) { fired.push_back(m.Id); }};
+    fakes::FakeInputThread& thread = p.InputThread;
+    TInputDispatcher d{p.Ports, thread, globals, devices, macros, actions, texts, &area};
+    TQuestionPath& q = d.Questions();
 
     InputFixture() {
         texts.LoadDefaults();
@@ -43,7 +64,6 @@ protected:
         AddDevice<THIDKeyboard>("Kbd1", KbdA);
         AddDevice<THIDKeyboard>("Kbd2", KbdB);
         AddDevice<THIDMouse>("Mouse1", MouseA);
-        d.TestArea = &area;
         d.MacrosChanged(); // the question path learns the device list
     }
 
@@ -58,6 +78,7 @@ protected:
     TKeyboardMacro& AddKeyMacro(const std::string& name, DeviceHandle device, int key, int direction) {
         auto m = std::make_unique<TKeyboardMacro>();
         m->Name = name;
+        m->Sequence = name;
         m->Device = Device(device);
         m->KeyCode = key;
         m->Direction = static_cast<std::uint8_t>(direction);
@@ -91,14 +112,14 @@ protected:
         return data;
     }
     // A WM_INPUT message handled now.
-    void Input(const RawInputData& data) { d.WmInputMessage(p.RawInput.Add(data), p.Clock.Tick); }
+    void Input(const RawInputData& data) { thread.Input(data); }
     void Key(DeviceHandle device, std::uint16_t vk, std::uint32_t message, std::uint32_t extra = 0) {
         Input(KeyData(device, vk, message, extra));
     }
     // A WM_INPUT message still waiting in the queue.
-    void QueueInput(const RawInputData& data, std::uint32_t time) {
-        p.Queue.Messages.push_back({msg::Input, 0, p.RawInput.Add(data), time});
-    }
+    void QueueInput(const RawInputData& data, std::uint32_t time) { thread.QueueInput(data, time); }
+    // The hook's question about a key (its code) or a mouse message (0); the answer.
+    std::intptr_t Ask(std::uint32_t message, std::intptr_t code) { return thread.Ask(message, code); }
 
     // The diagnostic lines without their time stamps; clears them.
     std::vector<std::string> TakeLog() {

@@ -36,9 +36,10 @@ public:
 };
 } // namespace
 
-TKeymeshForm::TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
-                           ui::IModalHost* modal)
-    : Localizer(ports.Files), ports_(ports), view_(view), modal_(modal), params_(std::move(params)) {
+TKeymeshForm::TKeymeshForm(Platform& ports, IInputThread& inputThread, ui::TForm& view,
+                           std::vector<std::string> params, ui::IModalHost* modal)
+    : Localizer(ports.Files), ports_(ports), inputThread_(inputThread), view_(view), modal_(modal),
+      params_(std::move(params)) {
     if (!modal_) {
         noModal_ = std::make_unique<NoModalHost>();
         modal_ = noModal_.get();
@@ -82,9 +83,11 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     GameTriggerForm = std::make_unique<TGameTriggerForm>(ports_.Dialogs);
     ProgramPickForm = std::make_unique<TProgramPickForm>();
 
-    Input = std::make_unique<TInputDispatcher>(ports_, *GlobalsObject, Devices, Macros, Texts,
-                                               [this](TKeyboardMacro& macro) { FireMacro(macro); });
-    Input->TestArea = this;
+    // From here on Raw Input and the hook's questions, which go to the input thread's window, reach
+    // the question path.
+    Input = std::make_unique<TInputDispatcher>(ports_, inputThread_, *GlobalsObject, Devices, Macros,
+                                               *GlobalsObject->MacroActions, Texts,
+                                               static_cast<ITestArea*>(this));
     GlobalsObject->Api->SetDeviceLayer = [this](const std::string& device, const std::string& layer) {
         return Input && Input->SetLayer(device, layer);
     };
@@ -93,19 +96,9 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     };
     CreatePages();
     ShowStatusFileName();
-    Input->HookSet = false;
-    Input->ScanMode = 0;
 
     FillSimEventList();
     GlobalsObject->Buffer->OnChange = [this](TKyxBuffer& buffer) { BufferChanged(buffer); };
-
-    // Raw Input and the hook's questions go to the input thread's window, where there is one.
-    WindowHandle inputWindow = handle;
-    if (InputThread) {
-        Input->SetInputQueue(InputThread->Queue());
-        InputThread->Attach(*Input);
-        inputWindow = InputThread->Window();
-    }
 
     EnumerateDevices(ports_.RawInput, Devices, *GlobalsObject);
     TGameControl& games = *GlobalsObject->GameControl;
@@ -116,11 +109,11 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     games.AxisScript = axisScript_.get();
     games.Init(handle);
     DevicesPage->ShowRows();
-    RegisterRawInput(ports_.RawInput, inputWindow);
+    RegisterRawInput(ports_.RawInput, inputThread_.Window());
     LoadHelp();
     LoadConfiguration();
 
-    Input->InstallHook(inputWindow);
+    Input->InstallHook();
     Input->BuildIgnoreList();
     ShowMacro();
 
@@ -147,7 +140,7 @@ bool TKeymeshForm::FormCloseQuery() {
         return false;
     }
     closed_ = true;
-    if (Input && Input->HookSet)
+    if (Input && Input->HookSet())
         ports_.Hook.FreeHook();
     SaveXmlConfig(quiet_);
     return true;
@@ -182,8 +175,7 @@ void TKeymeshForm::FormDestroy() {
     if (GlobalsObject)
         GlobalsObject->ScriptEngine->DisconnectApi();
     // The hook is free already (FormCloseQuery); the input thread goes before anything it reads.
-    if (InputThread)
-        InputThread->Stop();
+    inputThread_.Stop();
     // The dialogs' windows go before the dialogs.
     if (MouseTriggerForm)
         modal_->Release(MouseTriggerForm->View());
@@ -197,8 +189,9 @@ void TKeymeshForm::FormDestroy() {
     Devices.Rows.clear();
     Macros.Items.clear();
     if (Input) {
-        if (!GlobalsObject->DebugCategories.empty() && !Input->PendingEvents.empty())
-            Input->DumpPendingEvents();
+        // The input thread has stopped: its pending events can be read here.
+        if (!Input->Questions().PendingEvents().empty())
+            Input->Questions().DumpPendingEvents();
         Input.reset(); // the pending events and the probes
     }
     ScriptPage.reset();
@@ -220,12 +213,6 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::EndSession:
         if (wparam != 0)
             EndSession();
-        return true;
-    case km::msg::Input:
-        Input->WmInputMessage(lparam, ports_.Clock.MessageTime());
-        return false; // the system's default handling of WM_INPUT still runs
-    case km::msg::HookQuestion:
-        result = Input->WmHookMessage(wparam, lparam);
         return true;
     case km::msg::FireMacro:
         Input->WmFireMessage(wparam);

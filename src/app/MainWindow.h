@@ -1,6 +1,7 @@
 #pragma once
 // The main window's logic: start-up and shutdown order, settings, tray behaviour, timers, and the
-// window messages that reach Keymesh. It owns every service; subsystem work lives in collaborators.
+// main thread's window messages (Raw Input and the hook's questions go to the input thread's window).
+// It owns every service; subsystem work lives in collaborators.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,8 +46,9 @@ public:
     // The status bar panel that shows the keystroke buffer.
     static constexpr int BufferPanel = 4;
 
-    // `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
-    TKeymeshForm(Platform& ports, ui::TForm& view, std::vector<std::string> params,
+    // `inputThread` receives Raw Input and answers the hook; FormDestroy ends it before freeing what it
+    // reads. `modal` shows the trigger dialogs; without one every dialog is cancelled at once.
+    TKeymeshForm(Platform& ports, IInputThread& inputThread, ui::TForm& view, std::vector<std::string> params,
                  ui::IModalHost* modal = nullptr);
     // Runs FormDestroy unless a session end ran it already.
     ~TKeymeshForm();
@@ -135,9 +137,6 @@ public:
     std::unique_ptr<TSettingsPage> SettingsPage;
     std::unique_ptr<TScriptToolsPage> ScriptToolsPage;
     std::unique_ptr<TScriptPage> ScriptPage; // compile and test commands, compile status
-    // The thread that answers the hook and receives Raw Input (the program's; none in tests, where the
-    // main window does both). Set before FormCreate; FormDestroy ends it before freeing what it reads.
-    IInputThread* InputThread = nullptr;
     // The entry that starts Keymesh with Windows, for the Settings page; set before FormCreate. None: the
     // box shows off and refuses changes.
     IAutoStart* AutoStart = nullptr;
@@ -159,7 +158,7 @@ private:
 
     void BindHandlers();
     void CreatePages();
-    // Fires a macro (input dispatch, the editor's Test button): edits that would free it wait for the end.
+    // Fires a macro (the script page's Test button): edits that would free it wait for the end.
     void FireMacro(TKeyboardMacro& macro);
     void LoadDefaultTexts();
     void ApplyCommandLine();
@@ -167,8 +166,6 @@ private:
     void FillSimEventList();
     void InitSimConnect();
     void LoadConfiguration();
-    void LoadXmlConfig();
-    void LoadIniConfig();
     void ApplySettings(const TGeneralSettings& settings, std::size_t macrosBefore);
     TGeneralSettings GatherSettings() const;
     // Without `quietly`, a failure is shown in a message box.
@@ -183,6 +180,7 @@ private:
     std::unique_ptr<IAxisScriptRunner> MakeAxisScript();
 
     Platform& ports_;
+    IInputThread& inputThread_;
     ui::TForm& view_;
     ui::IModalHost* modal_;
     std::unique_ptr<ui::IModalHost> noModal_;

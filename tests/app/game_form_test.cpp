@@ -56,7 +56,7 @@ protected:
     }
 
     void Create(std::vector<std::string> params = {}) {
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::move(params));
+        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::move(params));
         form->FormCreate(0x500);
     }
     template <class T>
@@ -132,7 +132,7 @@ TEST_F(GameFormTest, TheAxisMonitorFollowsDirectInput) {
         ui::TForm freshView{"KeymeshForm", "TKeymeshForm"};
         ui::BuildMainForm(freshView);
         fresh.GameInput.CreateResult = c.CreateResult;
-        TKeymeshForm f(fresh.Ports, freshView, {});
+        TKeymeshForm f(fresh.Ports, fresh.InputThread, freshView, {});
         f.FormCreate(0x500);
         auto& grid = freshView.Get<ui::TStringGrid>("GameAxisStringGrid");
         EXPECT_EQ(freshView.Get<ui::TTimer>("Timer1").Enabled(), c.TimerOn);
@@ -226,9 +226,8 @@ TEST_F(GameFormTest, KeyboardsAndMiceComeAndGo) {
         data.Device = device;
         data.Keyboard.VKey = 'F';
         data.Keyboard.Message = msg::KeyDown;
-        SendMessage(msg::Input, 0, p.RawInput.Add(data));
-        std::intptr_t answer = 0;
-        form->HandleMessage(msg::HookQuestion, msg::KeyDown, 'F', answer);
+        p.InputThread.Input(data);
+        const std::intptr_t answer = p.InputThread.Ask(msg::KeyDown, 'F');
         p.Keyboard.Injected.clear();
         Pump();
         return answer;

@@ -17,25 +17,14 @@ protected:
         p.Keyboard.OnInject = [this](const fakes::InjectedKey& key) {
             const std::uint32_t message = (key.Flags & KeyEventKeyUp) ? msg::KeyUp : msg::KeyDown;
             Key(KbdB, key.Vk, message, static_cast<std::uint32_t>(key.Extra));
-            answers.push_back(d.WmHookMessage(message, key.Vk));
+            answers.push_back(Ask(message, key.Vk));
         };
-    }
-
-    // Runs the posted fire messages as the message loop does, each macro's action for real; the
-    // keys its action injects come back through the callback above.
-    void RunFireMessages() {
-        WindowMessage m;
-        while (p.Queue.TakeMessage(msg::FireMacro, m)) {
-            const std::size_t before = fired.size();
-            d.WmFireMessage(m.WParam);
-            if (fired.size() > before)
-                macros.Fire(*macros.FindById(fired.back()), actions);
-        }
+        actions.Then = &real; // each macro's action for real; the keys it injects come back above
     }
 
     TKyxGlobals services{p.Ports, nullptr};
-    TServiceMacroActions actions{services}; // the real firing: the key sequence sender on the fake keyboard
-    std::vector<std::intptr_t> answers;     // of the questions about injected keys
+    TServiceMacroActions real{services}; // the key sequence sender on the fake keyboard
+    std::vector<std::intptr_t> answers;  // of the questions about injected keys
 };
 
 TEST_F(InjectionLoopbackTest, AMacrosOwnKeysNeverFireAMacro) {
@@ -49,19 +38,19 @@ TEST_F(InjectionLoopbackTest, AMacrosOwnKeysNeverFireAMacro) {
     d.BuildIgnoreList();
 
     Key(KbdB, 'T', msg::KeyDown);
-    ASSERT_EQ(d.WmHookMessage(msg::KeyDown, 'T'), -1);
-    RunFireMessages();
+    ASSERT_EQ(Ask(msg::KeyDown, 'T'), -1);
+    PumpFireMessages();
     Key(KbdB, 'T', msg::KeyUp);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'T'), -1) << "the trigger's release is still withheld";
-    RunFireMessages();
+    EXPECT_EQ(Ask(msg::KeyUp, 'T'), -1) << "the trigger's release is still withheld";
+    PumpFireMessages();
 
-    EXPECT_THAT(fired, ElementsAre(typist.Id));
+    EXPECT_THAT(fired, ElementsAre(typist.Sequence));
     // t (2 events), Shift around T twice (6), x (2), Shift around x (4), Enter (2): all passed on to
     // the program in front.
     EXPECT_EQ(p.Keyboard.Injected.size(), 16u);
     EXPECT_EQ(answers.size(), p.Keyboard.Injected.size());
     EXPECT_THAT(answers, Each(0));
-    EXPECT_TRUE(d.PendingEvents.empty()) << "every injected event was claimed by its question";
+    EXPECT_TRUE(q.PendingEvents().empty()) << "every injected event was claimed by its question";
 }
 
 } // namespace

@@ -45,7 +45,7 @@ struct LanguageHarness : ::testing::Test {
         p.Files.Files[LangFolder + "\\Deutsch.rtf"] = "{\\rtf1 Hilfe}";
     }
     void Create() {
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{});
+        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
         form->FormCreate(0x500);
     }
     void Choose(const std::string& language) {

@@ -24,7 +24,8 @@ protected:
         view.AttachTimers(&p.Timers);
         p.RawInput.Devices =
             std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, Kbd1Id}, {0x21, RimTypeMouse, MouseId}};
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{}, &modal);
+        form =
+            std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{}, &modal);
         form->FormCreate(0x500);
     }
 
@@ -207,12 +208,12 @@ TEST_F(EditorTest, DeletingTheOnlyMacroEmptiesAndDisablesTheEditor) {
     m.DeviceName = "Kbd1";
     m.KeyCode = 'G';
     form->Input->BuildIgnoreList();
-    ASSERT_EQ(form->Input->IgnoreList.size(), 1u);
+    ASSERT_EQ(form->Input->IgnoreList().size(), 1u);
     Get<ui::TAction>("DeleteMacroAction").Execute();
     EXPECT_EQ(form->Macros.Count(), 0u);
     EXPECT_EQ(List().Items().Count(), 0);
     EXPECT_EQ(List().ItemIndex(), -1);
-    EXPECT_TRUE(form->Input->IgnoreList.empty());
+    EXPECT_TRUE(form->Input->IgnoreList().empty());
     EXPECT_EQ(Get<ui::TEdit>("NameEdit").Text(), "");
     EXPECT_FALSE(Get<ui::TControl>("NameEdit").Enabled());
     EXPECT_FALSE(Get<ui::TAction>("DeleteMacroAction").Enabled());

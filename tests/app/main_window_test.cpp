@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "fakes/FakePlatform.h"
 #include "platform/AutoStart.h"
+#include "platform/HookProtocol.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/toolkit/Toolkit.h"
@@ -52,7 +53,7 @@ struct FormHarness {
     }
 
     void Create(std::vector<std::string> params = {}) {
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::move(params));
+        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::move(params));
         form->AutoStart = &autoStart;
         form->FormCreate(0x500);
     }
@@ -84,7 +85,11 @@ TEST_F(FormTest, StartsInOrderAndShowsItsState) {
     Create();
     ExpectInOrder({"RawInput.ListDevices", "RawInput.Register", "Files.Read Help.rtf",
                    "Files.Read keymesh.xml", "Hook.SetHook"});
-    EXPECT_EQ(p.Hook.HookWindow, 0x500u);
+    // Raw Input and the hook's questions go to the input thread's window, which the question path
+    // answers from start-up on; the main window handles neither.
+    EXPECT_EQ(p.Hook.HookWindow, p.InputThread.Window());
+    EXPECT_EQ(p.RawInput.Registered, std::vector<WindowHandle>{p.InputThread.Window()});
+    EXPECT_TRUE(p.InputThread.Attached());
     EXPECT_EQ(p.Hook.HookMessage, 1324u);
     EXPECT_EQ(Get<ui::TLabel>("VersionLabel").Caption(), KEYMESH_VERSION); // the top CMakeLists.txt's
     EXPECT_EQ(Get<ui::TRichEdit>("RichEdit1").Text(), "File Help.rtf not found.");
@@ -124,7 +129,7 @@ TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
     key.Device = 0x11;
     key.Keyboard.VKey = 71;
     key.Keyboard.Message = 256;
-    form->Input->WmInputMessage(p.RawInput.Add(key), p.Clock.Tick); // left pending
+    p.InputThread.Input(key); // left pending
     EXPECT_TRUE(form->FormCloseQuery());
     ExpectInOrder({"Hook.SetHook", "Hook.FreeHook", "Files.Write keymesh.xml"});
     form.reset();
@@ -270,7 +275,9 @@ TEST_F(FormTest, SessionEndRunsTheCloseWithoutAskingTheUser) {
     EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Rudder</Name>"), std::string::npos);
     EXPECT_NE(p.Files.Files.at("debug.log").find("Hook SET"), std::string::npos);
     EXPECT_TRUE(view.Closed());
-    EXPECT_FALSE(form->HandleMessage(msg::HookQuestion, msg::KeyDown, 'A', result));
+    EXPECT_EQ(p.InputThread.StopCalls, 1);
+    EXPECT_EQ(p.InputThread.Ask(msg::KeyDown, 'A'), hook::AnswerPass) << "the input thread has stopped";
+    EXPECT_FALSE(form->HandleMessage(msg::FireMacro, 1, 0, result));
     p.Calls.clear();
     form.reset();
     EXPECT_TRUE(p.Calls.empty()) << "the close ran once";

@@ -61,7 +61,7 @@ Outcome RunOnce(const Scenario& scenario, int failAt) {
     ui::TForm view{"KeymeshForm", "TKeymeshForm"};
     ui::BuildMainForm(view);
     view.AttachTimers(&p.Timers);
-    auto form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{});
+    auto form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
     form->FormCreate(0x500);
     view.Get<ui::TListView>("ListView1").UserEditedCaption(1, "Throttle");
 

@@ -27,7 +27,7 @@ struct ScriptPageTest : ::testing::Test {
 
     void Create(const std::string& config) {
         p.Files.Files["C:\\Keymesh\\keymesh.xml"] = config;
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{});
+        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
         form->FormCreate(0x500);
     }
     template <class T>

@@ -35,7 +35,7 @@ protected:
     }
 
     void Create() {
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{});
+        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
         form->FormCreate(0x500);
     }
 

@@ -28,7 +28,8 @@ protected:
         view.AttachTimers(&p.Timers);
         p.RawInput.Devices = std::vector<RawDeviceEntry>{
             {Kbd1, RimTypeKeyboard, "K1"}, {Kbd2, RimTypeKeyboard, "K2"}, {Mouse1, RimTypeMouse, "M1"}};
-        form = std::make_unique<TKeymeshForm>(p.Ports, view, std::vector<std::string>{}, &modal);
+        form =
+            std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{}, &modal);
         form->FormCreate(0x500);
         form->Scan->AskAlreadyUsed = [this](const std::string& text) {
             asked.push_back(text);
@@ -59,8 +60,8 @@ protected:
             data.Keyboard.VKey = code;
             data.Keyboard.Message = msg;
         }
-        form->Input->WmInputMessage(p.RawInput.Add(data), p.Clock.Tick);
-        form->Input->WmHookMessage(msg, device == Mouse1 ? 0 : code);
+        p.InputThread.Input(data);
+        p.InputThread.Ask(msg, device == Mouse1 ? 0 : code);
         Pump();
     }
     // Hands the posted messages to the window, as its message loop does.
@@ -87,7 +88,7 @@ TEST_F(WindowScanTest, AScannedKeyBecomesTheDownTriggerOfTheSelectedMacro) {
     TKeyboardMacro& m = New("Gear");
     Scan();
     EXPECT_TRUE(Splash());
-    EXPECT_EQ(form->Input->ScanMode, 1);
+    EXPECT_EQ(form->Input->GetScanMode(), ScanMode::Assign);
     Perform(Kbd2, msg::KeyUp, 'G'); // even a release gives a "down" trigger
     EXPECT_FALSE(Splash());
     EXPECT_EQ(m.Device, &form->Devices[1]);
@@ -98,7 +99,7 @@ TEST_F(WindowScanTest, AScannedKeyBecomesTheDownTriggerOfTheSelectedMacro) {
     EXPECT_EQ(view.Get<ui::TEdit>("EditScanCode").Text(), "71  (g)");
     EXPECT_EQ(view.Get<ui::TEdit>("EditKeyboardName").Text(), "Kbd2");
     EXPECT_EQ(view.Get<ui::TEdit>("NameEdit").Font().Color, ui::clDefault);
-    EXPECT_EQ(form->Input->IgnoreList.size(), 1u) << "the release is withheld too";
+    EXPECT_EQ(form->Input->IgnoreList().size(), 1u) << "the release is withheld too";
 
     // Scanning the macro's own key again is no conflict.
     Scan();
@@ -130,7 +131,7 @@ TEST_F(WindowScanTest, AKeyThatAnotherMacroUsesAsksAndEachAnswerDoesWhatItSays) 
     Scan();
     Perform(Kbd1, msg::KeyDown, 'L');
     EXPECT_TRUE(Splash());
-    EXPECT_EQ(form->Input->ScanMode, 1);
+    EXPECT_EQ(form->Input->GetScanMode(), ScanMode::Assign);
     EXPECT_EQ(edited.KeyCode, 'E');
     EXPECT_EQ(edited.Device, &form->Devices[1]);
     Perform(Kbd1, msg::KeyDown, 'R');
@@ -148,8 +149,8 @@ TEST_F(WindowScanTest, AKeyThatAnotherMacroUsesAsksAndEachAnswerDoesWhatItSays) 
     EXPECT_EQ(lights.KeyCode, -1);
     EXPECT_EQ(lights.ButtonIndex, -1);
     // Only the edited macro's release probe is left.
-    ASSERT_EQ(form->Input->IgnoreList.size(), 1u);
-    EXPECT_EQ(form->Input->IgnoreList[0]->KeyCode, 'L');
+    ASSERT_EQ(form->Input->IgnoreList().size(), 1u);
+    EXPECT_EQ(form->Input->IgnoreList()[0]->KeyCode, 'L');
     EXPECT_EQ(asked.size(), 3u);
 }
 
@@ -248,8 +249,8 @@ TEST_F(WindowScanTest, ADeviceArrivingBeforeTheResultIsHandledDoesNotTakeTheTrig
     data.Device = Mouse1;
     data.Type = RimTypeMouse;
     data.Mouse.ButtonFlags = 1; // left button down
-    form->Input->WmInputMessage(p.RawInput.Add(data), p.Clock.Tick);
-    form->Input->WmHookMessage(msg::LButtonDown, 0);
+    p.InputThread.Input(data);
+    p.InputThread.Ask(msg::LButtonDown, 0);
     // The capture is handed over; before its result is handled, a keyboard is plugged in and takes the
     // mouse's row.
     WindowMessage captured;

@@ -21,6 +21,17 @@ public:
     void FinishMessage(const WindowMessage&) override {}
 };
 
+// Fires nothing: the questions only post.
+class NoActions : public IMacroActions {
+public:
+    void SendSequence(const std::string&) override {}
+    void StartProgram(const std::string&, const std::string&) override {}
+    void SendSimEvent(const std::string&, std::uint32_t) override {}
+    void SendSimText(const std::string&) override {}
+    void AppendKeyToBuffer(std::uint32_t) override {}
+    void RunScript(IScriptControl*, const std::string&) override {}
+};
+
 constexpr int Keyboards = 8;
 constexpr std::uint16_t AskedKey = 'Z';
 const char* const Layers[] = {"", "Fn", "Nav", "Num"};
@@ -36,7 +47,10 @@ struct Setup {
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;
-    TInputDispatcher dispatcher{ports, globals, devices, macros, texts, [](TKeyboardMacro&) {}};
+    NoActions actions;
+    TInputDispatcher dispatcher{ports, fake.InputThread, globals, devices, macros, actions, texts};
+    // The input thread's side, called straight as its window does.
+    TQuestionPath& questions = dispatcher.Questions();
     TInputEvent asked;
 
     // `layered`: the macros spread over the base layer and three others, every other one limited to a
@@ -80,8 +94,9 @@ struct Setup {
             macros.Items.back()->Programs = "notepad.exe;Prepar3D.exe;fsx.exe";
         }
         dispatcher.BuildIgnoreList();
+        fake.InputThread.HandleNotices();
         if (layered) {
-            dispatcher.ForegroundProgramChanged("C:\\FSX\\fsx.exe");
+            questions.ForegroundProgramChanged("C:\\FSX\\fsx.exe");
             dispatcher.SetLayer("Kbd" + std::to_string(Keyboards), "Fn");
         }
 
@@ -93,7 +108,7 @@ struct Setup {
             e.Code = static_cast<std::uint16_t>(0x30 + i % 40);
             e.Msg = static_cast<std::uint16_t>(msg::KeyUp);
             e.Time = now;
-            dispatcher.PendingEvents.push_back(e);
+            questions.KeepPendingEvent(e);
         }
         asked.Kind = EventKindKeyboard;
         asked.Device = Keyboards;
@@ -107,10 +122,10 @@ struct Setup {
 void BM_HookQuestion(benchmark::State& state) {
     Setup s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        s.dispatcher.PendingEvents.push_back(s.asked);
-        benchmark::DoNotOptimize(s.dispatcher.WmHookMessage(msg::KeyDown, AskedKey));
+        s.questions.KeepPendingEvent(s.asked);
+        benchmark::DoNotOptimize(s.questions.WmHookMessage(msg::KeyDown, AskedKey));
     }
-    if (s.dispatcher.PendingEvents.size() != static_cast<std::size_t>(state.range(1) - 1))
+    if (s.questions.PendingEvents().size() != static_cast<std::size_t>(state.range(1) - 1))
         state.SkipWithError("the question did not take its event");
 }
 BENCHMARK(BM_HookQuestion)->ArgsProduct({{10, 100, 1000}, {1, 10, 100}});
@@ -119,10 +134,10 @@ BENCHMARK(BM_HookQuestion)->ArgsProduct({{10, 100, 1000}, {1, 10, 100}});
 void BM_HookQuestionLayered(benchmark::State& state) {
     Setup s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
     for (auto _ : state) {
-        s.dispatcher.PendingEvents.push_back(s.asked);
-        benchmark::DoNotOptimize(s.dispatcher.WmHookMessage(msg::KeyDown, AskedKey));
+        s.questions.KeepPendingEvent(s.asked);
+        benchmark::DoNotOptimize(s.questions.WmHookMessage(msg::KeyDown, AskedKey));
     }
-    if (s.dispatcher.PendingEvents.size() != static_cast<std::size_t>(state.range(1) - 1))
+    if (s.questions.PendingEvents().size() != static_cast<std::size_t>(state.range(1) - 1))
         state.SkipWithError("the question did not take its event");
 }
 BENCHMARK(BM_HookQuestionLayered)->ArgsProduct({{1000}, {1, 10, 100}});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/FakeGameInput.h"
+#include "fakes/FakeInputThread.h"
 #include "fakes/FakeInterProcess.h"
 #include "fakes/FakeScriptHost.h"
 #include "fakes/FakeSimConnect.h"
@@ -275,6 +276,10 @@ struct FakePlatform {
     FakeInterProcess InterProcess{Clock};
     FakeSimConnect SimConnect;
     FakeGameInput GameInput;
+
+    // The input thread, with its window's queue: Raw Input and the hook's questions go there.
+    FakeMessageQueue InputQueue;
+    FakeInputThread InputThread{RawInput, Clock, InputQueue};
 
     Platform Ports{Clock,    Debug,        Files,        Queue,      Timers,   Desktop,
                    RawInput, Hook,         Keyboard,     Shell,      Dialogs,  CodePage,

@@ -34,8 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m->Device = joy;
     m->ButtonIndex = 127;
     macros.Add(std::move(m));
-    int fired = 0;
-    TInputDispatcher d{p.Ports, log, devices, macros, texts, [&](TKeyboardMacro&) { ++fired; }};
+    // Counts the firings: the macro types nothing.
+    struct CountingActions : IMacroActions {
+        int Fired = 0;
+        void SendSequence(const std::string&) override { ++Fired; }
+        void StartProgram(const std::string&, const std::string&) override {}
+        void SendSimEvent(const std::string&, std::uint32_t) override {}
+        void SendSimText(const std::string&) override {}
+        void AppendKeyToBuffer(std::uint32_t) override {}
+        void RunScript(IScriptControl*, const std::string&) override {}
+    } actions;
+    int& fired = actions.Fired;
+    TInputDispatcher d{p.Ports, p.InputThread, log, devices, macros, actions, texts};
 
     // Records of 1 + 8 + 8 bytes: what, WParam, LParam.
     for (std::size_t at = 0; at + 17 <= size; at += 17) {

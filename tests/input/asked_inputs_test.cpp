@@ -25,6 +25,7 @@ public:
     using InputFixture::AddKeyMacro;
     using InputFixture::AddMouseMacro;
     using InputFixture::area;
+    using InputFixture::Ask;
     using InputFixture::d;
     using InputFixture::KbdA;
     using InputFixture::KbdB;
@@ -35,6 +36,8 @@ public:
     using InputFixture::MouseData;
     using InputFixture::p;
     using InputFixture::PumpInputMessages;
+    using InputFixture::q;
+    using InputFixture::thread;
 
     enum Config { KeyDownMacro, KeyUpMacro, BufferMacro, MouseMacros, GameButtonMacro, MacroWithoutDevice };
 
@@ -85,7 +88,8 @@ public:
     // it) the question.
     Outcome Run(const RawInputData& data, std::uintptr_t question, std::intptr_t detail, bool keyboard,
                 int scanMode) {
-        d.SetScanMode(scanMode);
+        if (scanMode != 0) // the input ends it: every device of the world is listed
+            d.StartScan(static_cast<ScanMode>(scanMode), {});
         p.Queue.Messages.clear();
         Input(data);
         Outcome out;
@@ -93,15 +97,14 @@ public:
                              : (p.Hook.Asked.Mouse &
                                 hook::MouseQuestionOf(static_cast<std::uint32_t>(question)).AskBit) != 0;
         if (out.Asked) {
-            out.Answer = d.WmHookMessage(question, detail);
-        } else if (!d.PendingEvents.empty()) {
+            out.Answer = Ask(question, detail);
+        } else if (!q.PendingEvents().empty()) {
             ADD_FAILURE() << "an event that no question will claim was kept";
         }
         TakeLog();
         for (const auto& m : p.Queue.Messages)
             if (m.Msg != msg::InputShown) // the test area sees every event either way
                 out.Posted.push_back(m.Msg);
-        d.PendingEvents.clear();
         return out;
     }
 };
@@ -196,14 +199,16 @@ TEST(AskedInputs, AScanAsksAboutEverythingUntilItCapturesAnInput) {
     World w;
     w.AddKeyMacro("Gear", w.KbdB, 'G', 0);
     w.d.BuildIgnoreList();
+    w.thread.HandleNotices();
     hook::AskedInputs everything;
     everything.AddEverything();
     EXPECT_NE(w.p.Hook.Asked, everything);
-    w.d.SetScanMode(1);
+    w.d.StartScan(ScanMode::Assign, {});
+    w.thread.HandleNotices();
     EXPECT_EQ(w.p.Hook.Asked, everything);
     w.Key(w.KbdA, 'Q', msg::KeyDown);
-    EXPECT_EQ(w.d.WmHookMessage(msg::KeyDown, 'Q'), hook::AnswerPass);
-    EXPECT_EQ(w.d.ScanMode.load(), 0);
+    EXPECT_EQ(w.Ask(msg::KeyDown, 'Q'), hook::AnswerPass);
+    EXPECT_EQ(w.d.GetScanMode(), ScanMode::Idle);
     EXPECT_EQ(w.p.Hook.Asked, AskedInputsOf(w.macros.Items)) << "the capture narrows the set again";
 }
 
@@ -212,12 +217,12 @@ TEST(AskedInputs, AnInputNotAskedAboutIsShownButNotKept) {
     w.AddKeyMacro("Gear", w.KbdB, 'G', 0);
     w.d.BuildIgnoreList();
     w.Key(w.KbdB, 'Q', msg::KeyDown);
-    EXPECT_THAT(w.d.PendingEvents, IsEmpty());
+    EXPECT_THAT(w.q.PendingEvents(), IsEmpty());
     w.PumpInputMessages();
     EXPECT_EQ(w.area.Device, "Kbd2");
     EXPECT_EQ(w.area.Event, "81  (q)");
     w.Key(w.KbdB, 'G', msg::KeyDown);
-    EXPECT_EQ(w.d.PendingEvents.size(), 1u) << "the trigger's event waits for its question";
+    EXPECT_EQ(w.q.PendingEvents().size(), 1u) << "the trigger's event waits for its question";
 }
 
 } // namespace

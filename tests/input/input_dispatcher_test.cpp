@@ -17,10 +17,10 @@ class HookQuestionTest : public InputFixture {};
 TEST_F(HookQuestionTest, KeyPressOnTheMacroKeyboardFiresOnceAndIsWithheldBothWays) {
     TKeyboardMacro& m = AddKeyMacro("Lights", KbdB, 'A', 0);
     d.BuildIgnoreList();
-    ASSERT_EQ(d.IgnoreList.size(), 1u);
+    ASSERT_EQ(d.IgnoreList().size(), 1u);
 
     Key(KbdB, 'A', msg::KeyDown);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    EXPECT_EQ(Ask(msg::KeyDown, 'A'), -1);
     EXPECT_THAT(TakeLog(),
                 ElementsAre("WM_INPUT (100000) KEYBOARD message WM_KEYDOWN. Key code: 65. Dev handle: 12, "
                             "ext info:0",
@@ -29,55 +29,56 @@ TEST_F(HookQuestionTest, KeyPressOnTheMacroKeyboardFiresOnceAndIsWithheldBothWay
     PumpInputMessages();
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
     EXPECT_EQ(p.Queue.Messages[0].Msg, msg::FireMacro);
-    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
     EXPECT_THAT(fired, IsEmpty()) << "the action waits for the posted message";
 
     // The release is withheld by the probe and fires nothing.
     Key(KbdB, 'A', msg::KeyUp);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'A'), -1);
+    EXPECT_EQ(Ask(msg::KeyUp, 'A'), -1);
     EXPECT_THAT(TakeLog(), Contains("Found in ignore list, no fire, just stop message."));
-    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
 
     PumpFireMessages();
-    EXPECT_THAT(fired, ElementsAre(m.Id));
+    EXPECT_THAT(fired, ElementsAre(m.Name));
 }
 
 TEST_F(HookQuestionTest, TheSameKeyOnAnotherKeyboardPasses) {
     AddKeyMacro("Lights", KbdB, 'A', 0);
     d.BuildIgnoreList();
     Key(KbdA, 'A', msg::KeyDown);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'A'), 0);
     Key(KbdA, 'A', msg::KeyUp);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'A'), 0);
+    EXPECT_EQ(Ask(msg::KeyUp, 'A'), 0);
     PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
-    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
 }
 
 TEST_F(HookQuestionTest, DownAndUpMacrosOnOneKeyFireInTurnWithoutAProbe) {
     TKeyboardMacro& down = AddKeyMacro("Press", KbdB, VkF1, 0);
     TKeyboardMacro& up = AddKeyMacro("Release", KbdB, VkF1, 1);
     d.BuildIgnoreList();
-    EXPECT_THAT(d.IgnoreList, IsEmpty());
+    EXPECT_THAT(d.IgnoreList(), IsEmpty());
 
     Key(KbdB, VkF1, msg::KeyDown);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, VkF1), -1);
+    EXPECT_EQ(Ask(msg::KeyDown, VkF1), -1);
     Key(KbdB, VkF1, msg::KeyUp);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, VkF1), -1);
+    EXPECT_EQ(Ask(msg::KeyUp, VkF1), -1);
     PumpFireMessages();
-    EXPECT_THAT(fired, ElementsAre(down.Id, up.Id));
+    EXPECT_THAT(fired, ElementsAre(down.Name, up.Name));
 }
 
 TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueueAndNoMore) {
     TKeyboardMacro& m = AddKeyMacro("Gear", KbdB, 'G', 0);
     d.BuildIgnoreList();
-    p.Queue.Post(msg::SimConnect, 1, 2);
+    // The input thread's window's queue: other messages between the WM_INPUT ones.
+    p.InputQueue.Post(msg::InputDeviceChange, 1, 2);
     QueueInput(MouseData(MouseA, 0), 99990); // movement
     QueueInput(KeyData(KbdB, 'G', msg::KeyDown), 99995);
-    p.Queue.Post(msg::JoyButtonDown, 3, 4);
+    p.InputQueue.Post(msg::InputDeviceChange, 2, 2);
     QueueInput(MouseData(MouseA, 0), 99996);
 
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'G'), -1);
+    EXPECT_EQ(Ask(msg::KeyDown, 'G'), -1);
     EXPECT_THAT(TakeLog(),
                 ElementsAre("Received DLL asking message: WParam WM_KEYDOWN, LParam 0047",
                             "Nothing found, trying to process pending WM_INPUT messages.",
@@ -86,19 +87,22 @@ TEST_F(HookQuestionTest, AQuestionAheadOfItsRawInputTakesItOutOfTheQueueAndNoMor
                             "End of processing WM_INPUT. Ignored 1 mouse empty messages.",
                             "Fired macro Gear"));
     // Only WM_INPUT left the queue, and only up to the question's own event: the input after it is
-    // read in its turn. The rest stays in order, the fire message behind it.
-    PumpInputMessages();
-    EXPECT_THAT(PostedNumbers(),
-                ElementsAre(msg::SimConnect, msg::JoyButtonDown, msg::Input, msg::FireMacro));
-    EXPECT_EQ(p.Queue.Messages.back().WParam, TInputDispatcher::FireParam(m));
+    // read in its turn. The rest stays in order.
+    ASSERT_EQ(p.InputQueue.Messages.size(), 3u);
+    EXPECT_EQ(p.InputQueue.Messages[0].WParam, 1u);
+    EXPECT_EQ(p.InputQueue.Messages[1].WParam, 2u);
+    EXPECT_EQ(p.InputQueue.Messages[2].Msg, msg::Input);
     // Each taken WM_INPUT gets the system's default handling afterwards, which releases its data.
-    EXPECT_EQ(p.Queue.Finished.size(), 2u);
+    EXPECT_EQ(p.InputQueue.Finished.size(), 2u);
+    PumpInputMessages();
+    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::FireMacro));
+    EXPECT_EQ(p.Queue.Messages.back().WParam, TInputDispatcher::FireParam(m));
 }
 
 TEST_F(HookQuestionTest, NothingFoundEvenAfterTheCatchUpPasses) {
     AddKeyMacro("Gear", KbdB, 'G', 0);
     d.BuildIgnoreList();
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'G'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'G'), 0);
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
 }
 
@@ -106,8 +110,8 @@ TEST_F(HookQuestionTest, AReportOnlyMouseQuestionPassesAndUsesUpTheEvent) {
     AddMouseMacro("Click", MouseA, MouseLeft, 0);
     d.BuildIgnoreList();
     Input(MouseData(MouseA, 1));
-    EXPECT_EQ(d.WmHookMessage(msg::LButtonDown, 1), 0);
-    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_EQ(Ask(msg::LButtonDown, 1), 0);
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
 }
 
@@ -126,8 +130,8 @@ TEST_F(HookQuestionTest, NonClientButtonsAreAskedAsTheirClientTwins) {
         AddMouseMacro("Click", MouseA, c.MouseEvent, c.Direction);
         d.BuildIgnoreList();
         Input(MouseData(MouseA, c.ButtonFlags));
-        EXPECT_EQ(d.WmHookMessage(c.NonClient, 0x1234), -1);
-        EXPECT_THAT(d.PendingEvents, IsEmpty());
+        EXPECT_EQ(Ask(c.NonClient, 0x1234), -1);
+        EXPECT_THAT(q.PendingEvents(), IsEmpty());
     }
 }
 
@@ -150,7 +154,7 @@ TEST_F(StaleEventTest, AStaleEventIsDroppedWithAWarningAndADump) {
     p.Clock.Tick += 41;
     TakeLog();
 
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'Z'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'Z'), 0);
     EXPECT_THAT(TakeLog(),
                 ElementsAre("Received DLL asking message: WParam WM_KEYDOWN, LParam 005A",
                             "Nothing found, trying to process pending WM_INPUT messages.",
@@ -159,8 +163,8 @@ TEST_F(StaleEventTest, AStaleEventIsDroppedWithAWarningAndADump) {
                             "*** Event buffer *** (2 items)",
                             "DevType: Keyboard. Id: WM_KEYDOWN. Direction: Down. Code: 81. Time: 100000",
                             "DevType: Mouse. Id: WM_MOUSEWHEEL. Direction: Down. Code: 0. Time: 100060"));
-    ASSERT_EQ(d.PendingEvents.size(), 1u);
-    EXPECT_EQ(d.PendingEvents[0].Msg, msg::MouseWheel);
+    ASSERT_EQ(q.PendingEvents().size(), 1u);
+    EXPECT_EQ(q.PendingEvents()[0].Msg, msg::MouseWheel);
 }
 
 TEST_F(HookQuestionTest, AForegroundProgramThatFallsBehindStillHasEveryKeyAnswered) {
@@ -180,14 +184,14 @@ TEST_F(HookQuestionTest, AForegroundProgramThatFallsBehindStillHasEveryKeyAnswer
 
     std::vector<std::intptr_t> answers;
     for (auto key : keys) {
-        answers.push_back(d.WmHookMessage(msg::KeyDown, key));
-        answers.push_back(d.WmHookMessage(msg::KeyUp, key));
+        answers.push_back(Ask(msg::KeyDown, key));
+        answers.push_back(Ask(msg::KeyUp, key));
     }
     EXPECT_THAT(answers, ElementsAre(0, 0, 0, 0, -1, -1, 0, 0));
     EXPECT_THAT(TakeLog(), Not(Contains(::testing::HasSubstr("Too old"))));
-    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
     PumpFireMessages();
-    EXPECT_THAT(fired, ElementsAre(m.Id));
+    EXPECT_THAT(fired, ElementsAre(m.Name));
 }
 
 TEST_F(StaleEventTest, AStaleEventThatAQuestionPassesOverIsDropped) {
@@ -197,11 +201,11 @@ TEST_F(StaleEventTest, AStaleEventThatAQuestionPassesOverIsDropped) {
     Key(KbdA, 'Z', msg::KeyUp);
     TakeLog();
 
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'Z'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'Z'), 0);
     EXPECT_THAT(TakeLog(), Contains("Warning: Too old message index 0 will be removed now. Current log:"));
-    ASSERT_EQ(d.PendingEvents.size(), 1u);
-    EXPECT_EQ(d.PendingEvents[0].Code, 'Z');
-    EXPECT_EQ(d.PendingEvents[0].Msg, msg::KeyUp);
+    ASSERT_EQ(q.PendingEvents().size(), 1u);
+    EXPECT_EQ(q.PendingEvents()[0].Code, 'Z');
+    EXPECT_EQ(q.PendingEvents()[0].Msg, msg::KeyUp);
 }
 
 TEST_F(StaleEventTest, StalenessOfTheOldestEventAcrossTheCounterWrap) {
@@ -217,12 +221,20 @@ TEST_F(StaleEventTest, StalenessOfTheOldestEventAcrossTheCounterWrap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.EventTime << " at " << c.Now);
-        d.PendingEvents.clear();
-        d.WmInputMessage(p.RawInput.Add(KeyData(KbdA, 'Q', msg::KeyDown)), c.EventTime);
-        d.WmInputMessage(p.RawInput.Add(KeyData(KbdA, 'Q', msg::KeyUp)), c.EventTime);
+        TInputHandover shared{p.Queue};
+        TQuestionPath fresh{p.Ports, p.InputQueue, globals, shared};
+        for (std::uint32_t message : {msg::KeyDown, msg::KeyUp}) {
+            TInputEvent e;
+            e.Kind = EventKindKeyboard;
+            e.Device = KbdA;
+            e.Code = 'Q';
+            e.Msg = static_cast<std::uint16_t>(message);
+            e.Time = c.EventTime;
+            fresh.KeepPendingEvent(e);
+        }
         p.Clock.Tick = c.Now;
-        d.PurgeStaleEvent();
-        EXPECT_EQ(d.PendingEvents.size(), c.Dropped ? 1u : 2u) << "at most one event goes per call";
+        fresh.PurgeStaleEvent();
+        EXPECT_EQ(fresh.PendingEvents().size(), c.Dropped ? 1u : 2u) << "at most one event goes per call";
     }
 }
 
@@ -230,7 +242,7 @@ TEST_F(HookQuestionTest, AMacroDeletedAfterItsFireMessageWasPostedDoesNotFire) {
     AddKeyMacro("Doomed", KbdB, 'D', 0);
     d.BuildIgnoreList();
     Key(KbdB, 'D', msg::KeyDown);
-    ASSERT_EQ(d.WmHookMessage(msg::KeyDown, 'D'), -1);
+    ASSERT_EQ(Ask(msg::KeyDown, 'D'), -1);
 
     macros.Items.clear();
     AddKeyMacro("Newcomer", KbdB, 'D', 0); // a new record never takes an old identity
@@ -243,14 +255,14 @@ TEST_F(HookQuestionTest, KeymeshsOwnInjectedInputTriggersNothing) {
     AddKeyMacro("Typist", KbdB, 'T', 0);
     d.BuildIgnoreList();
     Key(KbdB, 'T', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag));
-    ASSERT_EQ(d.PendingEvents.size(), 1u);
-    EXPECT_EQ(d.PendingEvents[0].Device, 0u);
+    ASSERT_EQ(q.PendingEvents().size(), 1u);
+    EXPECT_EQ(q.PendingEvents()[0].Device, 0u);
     EXPECT_THAT(TakeLog(),
                 ElementsAre("WM_INPUT (100000) KEYBOARD message WM_KEYDOWN. Key code: 84. Dev handle: 12, "
                             "ext info:13"));
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'T'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'T'), 0);
     Key(KbdB, 'T', msg::KeyUp, static_cast<std::uint32_t>(InjectionTag));
-    EXPECT_EQ(d.WmHookMessage(msg::KeyUp, 'T'), 0) << "nor does the probe withhold it";
+    EXPECT_EQ(Ask(msg::KeyUp, 'T'), 0) << "nor does the probe withhold it";
     PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
 }
@@ -261,7 +273,7 @@ TEST_F(HookQuestionTest, ARefusedFireMessageIsLoggedAndTheKeyStillWithheld) {
     p.Queue.FailPosts = true;
     Key(KbdB, 'A', msg::KeyDown);
     TakeLog();
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    EXPECT_EQ(Ask(msg::KeyDown, 'A'), -1);
     auto log = TakeLog();
     EXPECT_THAT(log, Contains(::testing::StartsWith("Macro exception ")));
     EXPECT_THAT(log, Not(Contains("Fired macro Lights")));
@@ -274,9 +286,9 @@ TEST_F(HookQuestionTest, TheFirstMacroInListOrderWins) {
     std::swap(macros.Items[0], macros.Items[1]);
     d.MacrosChanged();
     Key(KbdB, 'A', msg::KeyDown);
-    d.WmHookMessage(msg::KeyDown, 'A');
+    Ask(msg::KeyDown, 'A');
     PumpFireMessages();
-    EXPECT_THAT(fired, ElementsAre(second.Id));
+    EXPECT_THAT(fired, ElementsAre(second.Name));
 }
 
 TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
@@ -291,8 +303,12 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
                    p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
                    p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
     TDebugLog quietLog{p.Debug, p.Clock, p.Files}; // off
-    TInputDispatcher quiet(ports, quietLog, devices, macros, texts, [](TKeyboardMacro&) {});
-    quiet.TestArea = &area;
+    fakes::FakeMessageQueue quietWindow;
+    fakes::FakeInputThread quietThread{p.RawInput, p.Clock, quietWindow};
+    TInputDispatcher quiet(ports, quietThread, quietLog, devices, macros, actions, texts, &area);
+    // Straight to the question path, as the input thread's window calls it: the fake thread's own
+    // bookkeeping would be counted too.
+    TQuestionPath& path = quiet.Questions();
     AddKeyMacro("Lights", KbdB, 'A', 0);
     AddMouseMacro("Click", MouseA, MouseLeft, 0);
     // A layer held by F1, in which A belongs to a macro of two programs: the layer and program checks.
@@ -303,7 +319,7 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
     fnA.Layer = "Fn";
     fnA.Programs = "other.exe;app.exe";
     quiet.BuildIgnoreList();
-    quiet.ForegroundProgramChanged("C:\\Programs\\App.exe");
+    quietThread.ForegroundChanged("C:\\Programs\\App.exe"); // and the notice of the new asked inputs
     const auto press = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyDown));
     const auto release = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyUp));
     const auto layerPress = p.RawInput.Add(KeyData(KbdB, VkF1, msg::KeyDown));
@@ -316,28 +332,28 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
     {
         fakes::AllocationCounter sanity; // the counter sees what the log would cost
         quietLog.StartDebug("");
-        quiet.WmHookMessage(msg::KeyDown, 'B');
+        path.WmHookMessage(msg::KeyDown, 'B');
         quietLog.FinishDebug();
         ASSERT_GT(sanity.Count(), 0u);
     }
     fakes::AllocationCounter counter;
     for (int i = 0; i < 3; ++i) {
-        quiet.WmInputMessage(press, p.Clock.Tick);
-        quiet.WmInputMessage(movement, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'A'), -1);
-        quiet.WmInputMessage(release, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyUp, 'A'), -1);
-        quiet.WmInputMessage(click, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(161, 0), -1);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'B'), 0); // the catch-up pass, finding nothing
-        quiet.WmInputMessage(layerPress, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, VkF1), -1);
-        quiet.WmInputMessage(press, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyDown, 'A'), -1);
-        quiet.WmInputMessage(release, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyUp, 'A'), -1);
-        quiet.WmInputMessage(layerRelease, p.Clock.Tick);
-        EXPECT_EQ(quiet.WmHookMessage(msg::KeyUp, VkF1), -1);
+        path.WmInputMessage(press, p.Clock.Tick);
+        path.WmInputMessage(movement, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyDown, 'A'), -1);
+        path.WmInputMessage(release, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyUp, 'A'), -1);
+        path.WmInputMessage(click, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(161, 0), -1);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyDown, 'B'), 0); // the catch-up pass, finding nothing
+        path.WmInputMessage(layerPress, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyDown, VkF1), -1);
+        path.WmInputMessage(press, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyDown, 'A'), -1);
+        path.WmInputMessage(release, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyUp, 'A'), -1);
+        path.WmInputMessage(layerRelease, p.Clock.Tick);
+        EXPECT_EQ(path.WmHookMessage(msg::KeyUp, VkF1), -1);
     }
     EXPECT_EQ(counter.Count(), 0u);
     // Each round: four firings (the layer key's among them) and two layer changes, one each way; the test

@@ -25,10 +25,8 @@ TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {
         {MouseData(MouseA, 1024, 120), "Wheel up"},
     };
     for (const auto& c : cases) {
-        d.PendingEvents.clear();
         Input(KeyData(KbdA, 'Z', msg::KeyDown)); // older: not shown
         Input(c.Data);
-        d.ShowLastEvent();
         PumpInputMessages();
         PumpInputMessages();
         EXPECT_EQ(area.Event, c.Text);
@@ -41,13 +39,11 @@ TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
     texts.SetValue("LeftButton", "Linke Taste");
     texts.SetValue("Up", "losgelassen");
     Input(MouseData(MouseA, 2));
-    d.ShowLastEvent();
     PumpInputMessages();
     EXPECT_EQ(area.Event, "Linke Taste losgelassen");
 
     p.Keyboard.FailGetState = true;
     Input(KeyData(KbdB, 'A', msg::KeyDown));
-    d.ShowLastEvent();
     PumpInputMessages();
     EXPECT_EQ(area.Event, "65  ()");
 }
@@ -56,7 +52,6 @@ TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
     area.Device = "before";
     Input(KeyData(99, 'A', msg::KeyDown));
     Input(KeyData(KbdB, 'A', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag)));
-    d.ShowLastEvent();
     PumpInputMessages();
     EXPECT_EQ(area.Device, "before");
 }
@@ -64,48 +59,48 @@ TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
 class ScanTest : public InputFixture {};
 
 TEST_F(ScanTest, TheNextQuestionCompletesTheScanWithTheDevicesHandle) {
-    for (int mode : {1, 2}) {
-        SCOPED_TRACE(mode);
+    for (ScanMode mode : {ScanMode::Assign, ScanMode::Find}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         p.Queue.Messages.clear();
-        d.ScanMode = mode;
+        d.StartScan(mode, {});
         Key(KbdB, 'K', msg::KeyDown);
-        EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
+        EXPECT_EQ(Ask(msg::KeyDown, 'K'), 0);
         PumpInputMessages();
         ASSERT_EQ(p.Queue.Messages.size(), 1u);
-        EXPECT_EQ(p.Queue.Messages[0].Msg, mode == 1 ? msg::Scanned : msg::FindMacro);
+        EXPECT_EQ(p.Queue.Messages[0].Msg, mode == ScanMode::Assign ? msg::Scanned : msg::FindMacro);
         EXPECT_EQ(p.Queue.Messages[0].WParam, KbdB);
-        EXPECT_EQ(d.ScanMode, 0);
-        EXPECT_EQ(d.ScannedEvent.Code, 'K');
-        EXPECT_EQ(d.ScannedEvent.Device, KbdB);
+        EXPECT_EQ(d.GetScanMode(), ScanMode::Idle);
+        EXPECT_EQ(d.ScannedEvent().Code, 'K');
+        EXPECT_EQ(d.ScannedEvent().Device, KbdB);
     }
     EXPECT_EQ(area.SplashHidden, 2);
 }
 
 TEST_F(ScanTest, InputOfAnUnlistedDeviceLeavesTheScanRunning) {
-    d.ScanMode = 1;
+    d.StartScan(ScanMode::Assign, {});
     Key(99, 'K', msg::KeyDown); // a device that is not in the list
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'K'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'K'), 0);
     Input(KeyData(KbdB, 'J', msg::KeyDown, static_cast<std::uint32_t>(InjectionTag))); // Keymesh's own key
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'J'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'J'), 0);
     PumpInputMessages();
     EXPECT_THAT(p.Queue.Messages, IsEmpty());
-    EXPECT_EQ(d.ScanMode, 1);
+    EXPECT_EQ(d.GetScanMode(), ScanMode::Assign);
     EXPECT_EQ(area.SplashHidden, 0);
 
     Key(KbdA, 'L', msg::KeyDown); // the next listed device's input ends it
-    d.WmHookMessage(msg::KeyDown, 'L');
+    Ask(msg::KeyDown, 'L');
     PumpInputMessages();
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
     EXPECT_EQ(p.Queue.Messages[0].WParam, KbdA);
-    EXPECT_EQ(d.ScannedEvent.Code, 'L');
+    EXPECT_EQ(d.ScannedEvent().Code, 'L');
 }
 
 TEST_F(ScanTest, ScanningAKeyThatHasAMacroFiresItAsWell) {
     AddKeyMacro("Lights", KbdB, 'A', 0);
     d.BuildIgnoreList();
-    d.ScanMode = 1;
+    d.StartScan(ScanMode::Assign, {});
     Key(KbdB, 'A', msg::KeyDown);
-    EXPECT_EQ(d.WmHookMessage(msg::KeyDown, 'A'), -1);
+    EXPECT_EQ(Ask(msg::KeyDown, 'A'), -1);
     PumpInputMessages();
     std::vector<std::uint32_t> posted;
     for (const auto& m : p.Queue.Messages)
@@ -134,7 +129,7 @@ TEST_F(GameButtonTest, FiresTheFirstMacroOfTheButtonAtOnce) {
     TakeLog();
 
     d.GameButton(*joy, 2, true);
-    EXPECT_THAT(fired, ElementsAre(press.Id));
+    EXPECT_THAT(fired, ElementsAre(press.Name));
     EXPECT_THAT(p.Queue.Messages, IsEmpty()) << "no hook question, no posted message";
     EXPECT_THAT(TakeLog(), ElementsAre("Fired macro Flaps"));
     EXPECT_EQ(area.Device, "Stick");
@@ -142,7 +137,7 @@ TEST_F(GameButtonTest, FiresTheFirstMacroOfTheButtonAtOnce) {
 
     d.GameButton(*joy, 2, false); // no macro on the release
     d.GameButton(*joy, 1, true);  // nor on another button
-    EXPECT_THAT(fired, ElementsAre(press.Id));
+    EXPECT_THAT(fired, ElementsAre(press.Name));
     EXPECT_EQ(area.Event, "Button 2 down");
 }
 
@@ -154,7 +149,7 @@ TEST_F(GameButtonTest, ButtonMessagesNameTheirDeviceRecord) {
     d.WmJoyButtonUp(reinterpret_cast<std::uintptr_t>(joy), 0);
     d.WmJoyButtonUp(reinterpret_cast<std::uintptr_t>(Device(KbdA)), 0); // not a game device
     d.WmJoyButtonUp(12345, 0);                                          // no record at all
-    EXPECT_THAT(fired, ElementsAre(release.Id));
+    EXPECT_THAT(fired, ElementsAre(release.Name));
 }
 
 TEST_F(GameButtonTest, ButtonMessagesOutsideTheDevicesButtonsAreIgnored) {
@@ -184,34 +179,34 @@ TEST_F(GameButtonTest, AScanTakesTheButtonAndNothingFires) {
     TKeyboardMacro& press = AddKeyMacro("Flaps", 0, -1, 1);
     press.Device = joy;
     press.ButtonIndex = 4;
-    d.ScanMode = 2;
+    d.StartScan(ScanMode::Find, {});
     d.GameButton(*joy, 4, false);
     EXPECT_THAT(fired, IsEmpty());
     ASSERT_EQ(p.Queue.Messages.size(), 1u);
     EXPECT_EQ(p.Queue.Messages[0].Msg, msg::FindMacro);
     EXPECT_EQ(p.Queue.Messages[0].WParam, 4u);
-    EXPECT_EQ(d.ScannedEvent.Msg, msg::JoyButtonDown);
-    EXPECT_EQ(d.ScannedEvent.Down, 0);
-    EXPECT_EQ(d.ScannedEvent.Device, reinterpret_cast<DeviceHandle>(joy));
-    EXPECT_EQ(d.ScanMode, 0);
+    EXPECT_EQ(d.ScannedEvent().Msg, msg::JoyButtonDown);
+    EXPECT_EQ(d.ScannedEvent().Down, 0);
+    EXPECT_EQ(d.ScannedEvent().Device, reinterpret_cast<DeviceHandle>(joy));
+    EXPECT_EQ(d.GetScanMode(), ScanMode::Idle);
     EXPECT_EQ(area.SplashHidden, 1);
 }
 
 TEST_F(InputFixture, InstallHookOnceAndLogTheOutcome) {
     TakeLog();
-    d.InstallHook(5);
-    d.InstallHook(5);
-    EXPECT_TRUE(d.HookSet);
+    d.InstallHook();
+    d.InstallHook();
+    EXPECT_TRUE(d.HookSet());
     EXPECT_EQ(p.Hook.SetHookCalls, 1);
-    EXPECT_EQ(p.Hook.HookWindow, 5u);
+    EXPECT_EQ(p.Hook.HookWindow, thread.Window()) << "the input thread's window is asked";
     EXPECT_EQ(p.Hook.HookMessage, msg::HookQuestion);
     EXPECT_THAT(TakeLog(), ElementsAre("Hook SET"));
 
-    fakes::FakePlatform q;
-    q.Hook.SetHookResult = false;
-    TInputDispatcher refused(q.Ports, globals, devices, macros, texts, nullptr);
-    refused.InstallHook(5);
-    EXPECT_FALSE(refused.HookSet);
+    fakes::FakePlatform other;
+    other.Hook.SetHookResult = false;
+    TInputDispatcher refused(other.Ports, other.InputThread, globals, devices, macros, actions, texts);
+    refused.InstallHook();
+    EXPECT_FALSE(refused.HookSet());
     EXPECT_THAT(TakeLog(), ElementsAre("Hook NOT SET"));
 }
 

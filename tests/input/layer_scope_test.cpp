@@ -30,7 +30,7 @@ protected:
     std::intptr_t Ask(DeviceHandle device, std::uint16_t key, bool down) {
         const std::uint32_t message = down ? msg::KeyDown : msg::KeyUp;
         Key(device, key, message);
-        return d.WmHookMessage(message, key);
+        return thread.Ask(message, key);
     }
     // Press and release: the press's answer; the release must have the same one.
     std::intptr_t Tap(DeviceHandle device, std::uint16_t key) {
@@ -38,13 +38,12 @@ protected:
         EXPECT_EQ(Ask(device, key, false), press) << "a release answered unlike its press, key " << key;
         return press;
     }
-    // The names of the macros fired since the last call.
+    // The names of the macros the question path fired (posted) since the last call.
     std::vector<std::string> Fired() {
-        PumpFireMessages();
         std::vector<std::string> names;
-        for (const std::int32_t id : fired)
-            names.push_back(macros.FindById(id)->Name);
-        fired.clear();
+        for (const auto& m : p.Queue.Messages)
+            if (m.Msg == msg::FireMacro)
+                names.push_back(macros.FindById(static_cast<std::int32_t>(m.WParam))->Name);
         p.Queue.Messages.clear();
         return names;
     }
@@ -88,7 +87,7 @@ TEST_F(LayerScopeTest, TheActiveLayerThenTheBaseLayerEachWithinItsPrograms) {
                      c.Program + "' key " + static_cast<char>(c.Key));
         ASSERT_TRUE(d.SetLayer(c.Device == KbdA ? "Kbd1" : "Kbd2", c.Layer));
         ASSERT_TRUE(d.SetLayer(c.Device == KbdA ? "Kbd2" : "Kbd1", ""));
-        d.ForegroundProgramChanged(c.Program);
+        thread.ForegroundChanged(c.Program);
         const bool fires = *c.Fires != 0;
         EXPECT_EQ(Tap(c.Device, c.Key), fires ? -1 : 0);
         EXPECT_EQ(Fired(), fires ? std::vector<std::string>{c.Fires} : std::vector<std::string>{});
@@ -165,28 +164,22 @@ TEST_F(LayerScopeTest, AKeyOutsideItsProgramsNeitherFiresNorIsWithheldEitherWay)
     // Down only: the release is withheld by a probe that applies where its macro does.
     Add("Sim", KbdA, 'A', "", "fsx.exe");
     d.BuildIgnoreList();
-    d.ForegroundProgramChanged("notepad.exe");
+    thread.ForegroundChanged("notepad.exe");
     EXPECT_EQ(Tap(KbdA, 'A'), 0);
-    d.ForegroundProgramChanged("fsx.exe");
+    thread.ForegroundChanged("fsx.exe");
     EXPECT_EQ(Tap(KbdA, 'A'), -1);
     // Pressed in front of the simulator, released in front of another program: still withheld.
     EXPECT_EQ(Ask(KbdA, 'A', true), -1);
-    d.ForegroundProgramChanged("notepad.exe");
+    thread.ForegroundChanged("notepad.exe");
     EXPECT_EQ(Ask(KbdA, 'A', false), -1);
     EXPECT_EQ(Fired(), (std::vector<std::string>{"Sim", "Sim"}));
 }
 
 TEST_F(LayerScopeTest, TheTestAreaShowsTheProgramInFront) {
-    struct Area : RecordingTestArea {
-        std::string Program;
-        void ShowTestProgram(std::string_view program) override { Program = program; }
-    } withProgram;
-    d.TestArea = &withProgram;
-    d.ForegroundProgramChanged("C:\\Windows\\notepad.exe");
+    thread.ForegroundChanged("C:\\Windows\\notepad.exe");
     Ask(KbdA, 'A', true);
     PumpInputMessages();
-    EXPECT_EQ(withProgram.Program, "notepad.exe");
-    d.TestArea = &area;
+    EXPECT_EQ(area.Program, "notepad.exe");
 }
 
 } // namespace

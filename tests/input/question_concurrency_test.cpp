@@ -58,6 +58,30 @@ private:
     std::deque<WindowMessage> messages_;
 };
 
+// The input thread of this test: its window's queue is one that both threads use; the test's own thread
+// plays the input thread and calls the attached question path.
+class LockedInputThread : public IInputThread {
+public:
+    LockedQueue Messages;
+    IInputQuestions* Questions = nullptr;
+    WindowHandle Window() const override { return 0x600; }
+    IMessageQueue& Queue() override { return Messages; }
+    void Attach(IInputQuestions& questions) override { Questions = &questions; }
+    void Stop() override {}
+};
+
+// Records the fired macros' sequences (each types its Id).
+class RecordingActions : public IMacroActions {
+public:
+    std::vector<std::string> Typed;
+    void SendSequence(const std::string& sequence) override { Typed.push_back(sequence); }
+    void StartProgram(const std::string&, const std::string&) override {}
+    void SendSimEvent(const std::string&, std::uint32_t) override {}
+    void SendSimText(const std::string&) override {}
+    void AppendKeyToBuffer(std::uint32_t) override {}
+    void RunScript(IScriptControl*, const std::string&) override {}
+};
+
 TEST(SnapshotHandoverTest, TheReaderSeesWholeSnapshotsInPublishOrder) {
     struct Version {
         int Number;
@@ -96,9 +120,10 @@ protected:
 
     fakes::FakePlatform p;
     LockedQueue mainQueue;
-    // The input thread's own: WM_INPUT waiting for the catch-up pass, and the main thread's notices of
-    // new asked inputs.
-    LockedQueue inputQueue;
+    // The input thread's window's queue holds WM_INPUT waiting for the catch-up pass, and the main
+    // thread's notices of new asked inputs.
+    LockedInputThread inputThread;
+    LockedQueue& inputQueue = inputThread.Messages;
     Platform ports{p.Clock,    p.Debug,        p.Files,        mainQueue,   p.Timers,  p.Desktop,
                    p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
                    p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
@@ -106,16 +131,14 @@ protected:
     TDeviceList devices;
     TMacroList macros;
     TTexts texts;
-    std::vector<std::int32_t> fired;
-    TInputDispatcher d{ports,  log,   devices,
-                       macros, texts, [this](TKeyboardMacro& m) { fired.push_back(m.Id); }};
-
+    RecordingActions actions;
     struct Area : ITestArea {
         int Shown = 0;
         void ShowTestDevice(std::string_view) override {}
         void ShowTestEvent(std::string_view) override { ++Shown; }
         void HideSplashPanel() override {}
     } area;
+    TInputDispatcher d{ports, inputThread, log, devices, macros, actions, texts, &area};
 
     QuestionConcurrencyTest() {
         texts.LoadDefaults();
@@ -124,8 +147,6 @@ protected:
             device->Name = name;
             devices.Add(std::move(device));
         }
-        d.TestArea = &area;
-        d.SetInputQueue(inputQueue);
     }
 
     TKeyboardMacro& AddMacro(const std::string& name, std::uint16_t key, int direction) {
@@ -134,6 +155,7 @@ protected:
         m->Device = devices.FindByHandle(KbdB);
         m->KeyCode = key;
         m->Direction = static_cast<std::uint8_t>(direction);
+        m->Sequence = std::to_string(m->Id);
         return *macros.Add(std::move(m));
     }
 
@@ -153,6 +175,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     log.StartDebug("");
     constexpr int Questions = 6000;
 
+    IInputQuestions& questions = *inputThread.Questions;
     std::atomic<bool> done{false};
     std::vector<std::string> wrong; // input thread only, read after the join
     std::thread input([&] {
@@ -160,7 +183,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
         for (int n = 0; n < Questions; ++n) {
             WindowMessage notice;
             if (random() % 8 == 0 && inputQueue.TakeMessage(msg::AskedInputsChanged, notice))
-                d.WmAskedInputsMessage();
+                questions.WmAskedInputsMessage();
             const bool down = n % 2 == 0;
             const std::uint16_t key = random() % 3 == 0   ? Anchor
                                       : random() % 2 == 0 ? Free
@@ -170,8 +193,8 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
             if (random() % 4 == 0)
                 inputQueue.Push({msg::Input, 0, raw, p.Clock.Tick}); // behind the question
             else
-                d.WmInputMessage(raw, p.Clock.Tick);
-            const std::intptr_t answer = d.WmHookMessage(down ? msg::KeyDown : msg::KeyUp, key);
+                questions.WmInputMessage(raw, p.Clock.Tick);
+            const std::intptr_t answer = questions.WmHookMessage(down ? msg::KeyDown : msg::KeyUp, key);
             // The anchor's press fires it and its release meets its probe, in every snapshot.
             if (key == Anchor && answer != -1)
                 wrong.push_back("the anchor passed");
@@ -227,7 +250,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
             }
             break;
         case 3:
-            d.ScanMode = 1 + static_cast<int>(random() % 2);
+            d.StartScan(static_cast<ScanMode>(1 + random() % 2), {});
             log.DebugLog("main thread", "GEN");
             break;
         default:
@@ -240,8 +263,8 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     pump();
 
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong answers, the first: " << wrong.front();
-    for (std::int32_t id : fired)
-        EXPECT_TRUE(everFired.count(id)) << "fired a macro that never existed: " << id;
+    for (const std::string& id : actions.Typed)
+        EXPECT_TRUE(everFired.count(std::stoi(id))) << "fired a macro that never existed: " << id;
     EXPECT_GT(area.Shown, 0);
     // Both threads (and the loggers) filled the log past its bound: one file of exactly 5001 lines
     // after the warning.

@@ -78,15 +78,15 @@ TEST_F(RawInputMessageTest, KeyboardMessagesGiveTransitionsAndOthersAreOnlyLogge
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
-        d.PendingEvents.clear();
+        const std::size_t before = q.PendingEvents().size();
         TakeLog();
         p.Clock.Tick = 5000;
-        d.WmInputMessage(p.RawInput.Add(KeyData(KbdB, 0x41, c.Message, 7)), 4321);
+        q.WmInputMessage(p.RawInput.Add(KeyData(KbdB, 0x41, c.Message, 7)), 4321);
         EXPECT_THAT(TakeLog(), ElementsAre("WM_INPUT (4321) KEYBOARD message " + MessageName(c.Message) +
                                            ". Key code: 65. Dev handle: 12, ext info:7"));
-        ASSERT_EQ(d.PendingEvents.size(), c.Kept ? 1u : 0u);
+        ASSERT_EQ(q.PendingEvents().size(), before + (c.Kept ? 1u : 0u));
         if (c.Kept) {
-            const TInputEvent& e = d.PendingEvents[0];
+            const TInputEvent& e = q.PendingEvents().back();
             EXPECT_EQ(e.Kind, EventKindKeyboard);
             EXPECT_EQ(e.Device, KbdB);
             EXPECT_EQ(e.Code, 0x41);
@@ -120,22 +120,22 @@ TEST_F(RawInputMessageTest, MouseButtonFlagsNameExactlyOneTransition) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ButtonFlags);
-        d.PendingEvents.clear();
+        const std::size_t before = q.PendingEvents().size();
         TakeLog();
         RawInputData data = MouseData(MouseA, c.ButtonFlags, c.ButtonData, 3);
         data.Mouse.Flags = 1;
         data.Mouse.LastX = -5;
         data.Mouse.LastY = 7;
-        d.WmInputMessage(p.RawInput.Add(data), 777);
+        q.WmInputMessage(p.RawInput.Add(data), 777);
         EXPECT_THAT(TakeLog(), ElementsAre("WM_INPUT (777) MOUSE usFlags 1. Button flags: " +
                                            std::to_string(c.ButtonFlags) +
                                            ". Dev handle: 21. X :-5. Y :7. ExtraInfo :3"));
         if (c.Msg == 0) {
-            EXPECT_THAT(d.PendingEvents, IsEmpty());
+            EXPECT_EQ(q.PendingEvents().size(), before);
             continue;
         }
-        ASSERT_EQ(d.PendingEvents.size(), 1u);
-        const TInputEvent& e = d.PendingEvents[0];
+        ASSERT_EQ(q.PendingEvents().size(), before + 1);
+        const TInputEvent& e = q.PendingEvents().back();
         EXPECT_EQ(e.Kind, EventKindMouse);
         EXPECT_EQ(e.Device, MouseA);
         EXPECT_EQ(e.Code, 0);
@@ -149,17 +149,17 @@ TEST_F(RawInputMessageTest, MovementIsOnlyCountedAndUnreadableOrForeignDataIsDro
     TakeLog();
     Input(MouseData(MouseA, 0));
     Input(MouseData(MouseA, 0));
-    EXPECT_EQ(d.EmptyMouseCount, 2u);
+    EXPECT_EQ(q.EmptyMouseCount(), 2u);
 
-    d.WmInputMessage(424242, 1); // data of unexpected size: the port cannot read it
+    q.WmInputMessage(424242, 1); // data of unexpected size: the port cannot read it
     RawInputData hid;
     hid.Type = RimTypeHid;
     hid.Device = 7;
     Input(hid);
 
-    EXPECT_THAT(d.PendingEvents, IsEmpty());
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
     EXPECT_THAT(TakeLog(), IsEmpty());
-    EXPECT_EQ(d.EmptyMouseCount, 2u);
+    EXPECT_EQ(q.EmptyMouseCount(), 2u);
 }
 
 TEST(MessageNameTest, KnownNamesAndHexadecimalForTheRest) {

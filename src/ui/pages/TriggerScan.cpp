@@ -53,14 +53,14 @@ std::string TTriggerScan::AlreadyUsedText(const TTexts& texts, const std::string
 }
 
 void TTriggerScan::SetButtonClick() {
-    StartScan(1);
+    StartScan(ScanMode::Assign);
 }
 
 void TTriggerScan::FindActionExecute() {
-    StartScan(2);
+    StartScan(ScanMode::Find);
 }
 
-void TTriggerScan::StartScan(int mode) {
+void TTriggerScan::StartScan(ScanMode mode) {
     KeyboardState down{};
     if (!ports_.Keyboard.GetKeyboardState(down))
         down.fill(0);
@@ -73,7 +73,7 @@ void TTriggerScan::StartScan(int mode) {
 }
 
 THIDJoystick* TTriggerScan::ScannedGameDevice() const {
-    const DeviceHandle record = input_.ScannedEvent.Device;
+    const DeviceHandle record = input_.ScannedEvent().Device;
     for (const auto& row : devices_.Rows)
         if (reinterpret_cast<DeviceHandle>(row.get()) == record && KindOf(*row) == DeviceKind::Game)
             return static_cast<THIDJoystick*>(row.get());
@@ -81,7 +81,7 @@ THIDJoystick* TTriggerScan::ScannedGameDevice() const {
 }
 
 bool TTriggerScan::TakeTrigger(TKeyboardMacro& candidate, std::uintptr_t wparam) {
-    const TInputEvent& scanned = input_.ScannedEvent;
+    const TInputEvent& scanned = input_.ScannedEvent();
     if (scanned.Msg == msg::JoyButtonDown) {
         THIDJoystick* device = ScannedGameDevice();
         if (!device)
@@ -148,7 +148,7 @@ void TTriggerScan::WmScannedMessage(std::uintptr_t wparam) {
             AskAlreadyUsed ? AskAlreadyUsed(AlreadyUsedText(texts_, other->Name)) : ui::mrAbort;
         if (answer == ui::mrRetry) {
             // The edited macro keeps its trigger until the new scan ends: two macros never share one.
-            StartScan(1);
+            StartScan(ScanMode::Assign);
             return;
         }
         if (answer != ui::mrIgnore)
@@ -172,7 +172,7 @@ void TTriggerScan::WmScannedMessage(std::uintptr_t wparam) {
 }
 
 void TTriggerScan::WmFindMacroMessage(std::uintptr_t wparam) {
-    const TInputEvent& scanned = input_.ScannedEvent;
+    const TInputEvent& scanned = input_.ScannedEvent();
     const bool gameButton = scanned.Msg == msg::JoyButtonDown;
     const THIDKeyboard* gameDevice = gameButton ? ScannedGameDevice() : nullptr;
     auto& list = view_.Get<ui::TListBox>("MacrosLB");

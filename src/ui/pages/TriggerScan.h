@@ -19,6 +19,7 @@ class TGameTriggerForm;
 class THIDJoystick;
 class THIDKeyboard;
 class TInputDispatcher;
+enum class ScanMode : int;
 class TKeyboardMacro;
 class TMacroEditorPage;
 class TMacroList;
@@ -50,7 +51,7 @@ public:
     static std::string AlreadyUsedText(const TTexts& texts, const std::string& name);
 
 private:
-    void StartScan(int mode);
+    void StartScan(ScanMode mode);
     // Fills the candidate's trigger from the captured event; false when the user cancelled a dialog.
     bool TakeTrigger(TKeyboardMacro& candidate, std::uintptr_t wparam);
     THIDJoystick* ScannedGameDevice() const;
