@@ -285,10 +285,13 @@ for fault in faults:
 sys.exit(1 if faults else 0)
 PY
     if [ "$name" = debug ]; then
-        [ -f debug.log ] || e2e_fail "debug: no debug.log"
-        stale=$(e2e_count debug.log 'Too old message')
+        # The log is bounded: once full it is saved as debug_full.log and logging stops for the run.
+        local log=debug.log
+        [ -f debug_full.log ] && log=debug_full.log
+        [ -f "$log" ] || e2e_fail "debug: no debug.log or debug_full.log"
+        stale=$(e2e_count "$log" 'Too old message')
         ((stale == 0)) || e2e_fail "debug: $stale events dropped as stale"
-        e2e_note "debug: $(e2e_count debug.log 'Fired macro') firings in the $(wc -l <debug.log) lines of debug.log"
+        e2e_note "debug: $(e2e_count "$log" 'Fired macro') firings in the $(wc -l <"$log") lines of $log"
     fi
 }
 
