@@ -18,12 +18,7 @@ export WINEDEBUG=-all,warn+debugstr
 e2e_device_ids
 e2e_keymesh_config "<ScriptTimeout>60</ScriptTimeout>" 'Busy|120|down|SCR|Debug "asleep" : Sleep 10000 : Debug "awake"'
 
-e2e_start keylog keylog.exe KeyLog keylog.txt times
-e2e_wait_window KeymeshKeyLog KeyLog
-e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
-e2e_wait_active Keymesh
-e2e_focus KeyLog keylog.txt
+e2e_start_typing_setup --times
 e2e_key F9
 e2e_wait_file keymesh.out 'OutputDebugStringA "asleep"'
 wine keysend.exe "$KEYS" 20 0x41 </dev/null 2>/dev/null | tr -d '\r' >send.txt

@@ -376,11 +376,14 @@ e2e_wait_active() {
     done
 }
 
-# e2e_start_typing_setup [KEYMESH_ARGS...]: starts keylog.exe ("KeyLog", logging to keylog.txt) and
-# keymesh.exe with these arguments, waits until Keymesh has shown its window (it takes the focus then),
-# and focuses the key log: Keymesh sends no sequence while its own window is active.
+# e2e_start_typing_setup [--times] [KEYMESH_ARGS...]: starts keylog.exe ("KeyLog", logging to keylog.txt;
+# with --times each line carries its arrival time) and keymesh.exe with these arguments, waits until
+# Keymesh has shown its window (it takes the focus then), and focuses the key log: Keymesh sends no
+# sequence while its own window is active.
 e2e_start_typing_setup() {
-    e2e_start keylog keylog.exe KeyLog keylog.txt
+    local times=()
+    [ "${1:-}" = --times ] && { times=(times); shift; }
+    e2e_start keylog keylog.exe KeyLog keylog.txt "${times[@]}"
     e2e_wait_window KeymeshKeyLog KeyLog
     e2e_start keymesh keymesh.exe "$@"
     e2e_wait_window TKeymeshForm Keymesh

@@ -8,12 +8,7 @@ QUESTION_TIMEOUT_MS=300 # km::hook::QuestionTimeoutMs
 
 e2e_device_ids
 e2e_keymesh_config "" "Q|81|down|SEQ|xyz"
-e2e_start keylog keylog.exe KeyLog keylog.txt times
-e2e_wait_window KeymeshKeyLog KeyLog
-e2e_start keymesh keymesh.exe
-e2e_wait_window TKeymeshForm Keymesh
-e2e_wait_active Keymesh
-e2e_focus KeyLog keylog.txt
+e2e_start_typing_setup --times
 
 # The macro works before the kill: q is withheld and its sequence arrives.
 c0=$(e2e_count keylog.txt '^CHAR ')
