@@ -14,27 +14,11 @@ namespace km {
 namespace {
 constexpr std::string_view LogCategory = "GEN";
 
-struct NonClientTwin {
-    std::uint16_t NonClient, Client;
-};
-const NonClientTwin NonClientTwins[] = {
-    {161, msg::LButtonDown}, {162, msg::LButtonUp},   {164, msg::RButtonDown},
-    {165, msg::RButtonUp},   {167, msg::MButtonDown}, {168, msg::MButtonUp},
-};
-
+// A press, release or wheel turn in the client area: a mouse question that stands for exactly one Raw
+// Input event (a double-click is asked as its press, a non-client message as its client twin).
 bool IsMouseButtonOrWheel(std::uint16_t m) {
-    switch (m) {
-    case msg::LButtonDown:
-    case msg::LButtonUp:
-    case msg::RButtonDown:
-    case msg::RButtonUp:
-    case msg::MButtonDown:
-    case msg::MButtonUp:
-    case msg::MouseWheel:
-        return true;
-    default:
-        return false;
-    }
+    const hook::MouseQuestion question = hook::MouseQuestionOf(m);
+    return question.Number == m && m != 0 && question.ClientTwin == 0;
 }
 
 std::string Hex(std::intptr_t value, int minDigits) {
@@ -46,10 +30,8 @@ std::string Hex(std::intptr_t value, int minDigits) {
 } // namespace
 
 std::uint16_t ClientAreaMessage(std::uint16_t message) {
-    for (const auto& twin : NonClientTwins)
-        if (twin.NonClient == message)
-            return twin.Client;
-    return message;
+    const std::uint32_t twin = hook::MouseQuestionOf(message).ClientTwin;
+    return twin != 0 ? static_cast<std::uint16_t>(twin) : message;
 }
 
 TQuestionPath::TQuestionPath(Platform& ports, IMessageQueue& inputQueue, TDebugLog& log,

@@ -85,44 +85,75 @@ constexpr std::uint32_t NcMButtonDown = 0xA7, NcMButtonUp = 0xA8, NcMButtonDblCl
 // button, and Raw Input reports it as a press), the button's virtual-key code for pairing press and
 // release (0 for the wheel, which has no release), and its bit in AskedInputs::Mouse. Number 0: a
 // message Keymesh is never asked about (movement and everything else).
+// ClientTwin: for a press or release in a window's frame or title bar (non-client area), the same
+// transition in the client area, 0 for every other message. Raw Input does not tell the two areas apart,
+// so a non-client question is matched against the events of its client twin.
 struct MouseQuestion {
     std::uint32_t Number = 0;
     unsigned Button = 0;
     bool Release = false;
     std::uint32_t AskBit = 0;
+    std::uint32_t ClientTwin = 0;
 };
 
-inline MouseQuestion MouseQuestionOf(std::uint32_t message) {
-    struct Row {
-        std::uint32_t Message, Number;
-        unsigned Button;
-        bool Release;
-        std::uint32_t AskBit;
-    };
-    static constexpr Row Rows[] = {
-        {wm::LButtonDown, wm::LButtonDown, vk::LButton, false, AskLeftButton},
-        {wm::LButtonUp, wm::LButtonUp, vk::LButton, true, AskLeftButton},
-        {wm::LButtonDblClk, wm::LButtonDown, vk::LButton, false, AskLeftButton},
-        {wm::RButtonDown, wm::RButtonDown, vk::RButton, false, AskRightButton},
-        {wm::RButtonUp, wm::RButtonUp, vk::RButton, true, AskRightButton},
-        {wm::RButtonDblClk, wm::RButtonDown, vk::RButton, false, AskRightButton},
-        {wm::MButtonDown, wm::MButtonDown, vk::MButton, false, AskMiddleButton},
-        {wm::MButtonUp, wm::MButtonUp, vk::MButton, true, AskMiddleButton},
-        {wm::MButtonDblClk, wm::MButtonDown, vk::MButton, false, AskMiddleButton},
-        {wm::MouseWheel, wm::MouseWheel, 0, false, AskWheel},
-        {wm::NcLButtonDown, wm::NcLButtonDown, vk::LButton, false, AskLeftButton},
-        {wm::NcLButtonUp, wm::NcLButtonUp, vk::LButton, true, AskLeftButton},
-        {wm::NcLButtonDblClk, wm::NcLButtonDown, vk::LButton, false, AskLeftButton},
-        {wm::NcRButtonDown, wm::NcRButtonDown, vk::RButton, false, AskRightButton},
-        {wm::NcRButtonUp, wm::NcRButtonUp, vk::RButton, true, AskRightButton},
-        {wm::NcRButtonDblClk, wm::NcRButtonDown, vk::RButton, false, AskRightButton},
-        {wm::NcMButtonDown, wm::NcMButtonDown, vk::MButton, false, AskMiddleButton},
-        {wm::NcMButtonUp, wm::NcMButtonUp, vk::MButton, true, AskMiddleButton},
-        {wm::NcMButtonDblClk, wm::NcMButtonDown, vk::MButton, false, AskMiddleButton},
-    };
-    for (const Row& row : Rows)
-        if (row.Message == message)
-            return {row.Number, row.Button, row.Release, row.AskBit};
+namespace detail {
+struct MouseRow {
+    std::uint32_t Message;
+    MouseQuestion Question;
+};
+// Every mouse message the hooks ask about, once.
+inline constexpr MouseRow MouseRows[] = {
+    {wm::LButtonDown, {wm::LButtonDown, vk::LButton, false, AskLeftButton}},
+    {wm::LButtonUp, {wm::LButtonUp, vk::LButton, true, AskLeftButton}},
+    {wm::LButtonDblClk, {wm::LButtonDown, vk::LButton, false, AskLeftButton}},
+    {wm::RButtonDown, {wm::RButtonDown, vk::RButton, false, AskRightButton}},
+    {wm::RButtonUp, {wm::RButtonUp, vk::RButton, true, AskRightButton}},
+    {wm::RButtonDblClk, {wm::RButtonDown, vk::RButton, false, AskRightButton}},
+    {wm::MButtonDown, {wm::MButtonDown, vk::MButton, false, AskMiddleButton}},
+    {wm::MButtonUp, {wm::MButtonUp, vk::MButton, true, AskMiddleButton}},
+    {wm::MButtonDblClk, {wm::MButtonDown, vk::MButton, false, AskMiddleButton}},
+    {wm::MouseWheel, {wm::MouseWheel, 0, false, AskWheel}},
+    {wm::NcLButtonDown, {wm::NcLButtonDown, vk::LButton, false, AskLeftButton, wm::LButtonDown}},
+    {wm::NcLButtonUp, {wm::NcLButtonUp, vk::LButton, true, AskLeftButton, wm::LButtonUp}},
+    {wm::NcLButtonDblClk, {wm::NcLButtonDown, vk::LButton, false, AskLeftButton}},
+    {wm::NcRButtonDown, {wm::NcRButtonDown, vk::RButton, false, AskRightButton, wm::RButtonDown}},
+    {wm::NcRButtonUp, {wm::NcRButtonUp, vk::RButton, true, AskRightButton, wm::RButtonUp}},
+    {wm::NcRButtonDblClk, {wm::NcRButtonDown, vk::RButton, false, AskRightButton}},
+    {wm::NcMButtonDown, {wm::NcMButtonDown, vk::MButton, false, AskMiddleButton, wm::MButtonDown}},
+    {wm::NcMButtonUp, {wm::NcMButtonUp, vk::MButton, true, AskMiddleButton, wm::MButtonUp}},
+    {wm::NcMButtonDblClk, {wm::NcMButtonDown, vk::MButton, false, AskMiddleButton}},
+};
+
+// The rows of one run of consecutive message numbers, indexed by number, made at compile time: the
+// mouse hook runs for every mouse message in every program (movement too), and the question path for
+// every question, so a lookup is one range check and one read.
+template <std::uint32_t First, std::uint32_t Last>
+struct MouseRun {
+    MouseQuestion At[Last - First + 1] = {};
+    constexpr MouseRun() {
+        for (const MouseRow& row : MouseRows)
+            if (row.Message >= First && row.Message <= Last)
+                At[row.Message - First] = row.Question;
+    }
+    static constexpr bool Holds(std::uint32_t message) { return message - First <= Last - First; }
+};
+inline constexpr MouseRun<wm::NcLButtonDown, wm::NcMButtonDblClk> NonClientRun{};
+inline constexpr MouseRun<wm::LButtonDown, wm::MouseWheel> ClientRun{};
+
+constexpr bool EveryRowInARun() {
+    for (const MouseRow& row : MouseRows)
+        if (!NonClientRun.Holds(row.Message) && !ClientRun.Holds(row.Message))
+            return false;
+    return true;
+}
+static_assert(EveryRowInARun(), "a mouse row outside the runs would never be found");
+} // namespace detail
+
+constexpr MouseQuestion MouseQuestionOf(std::uint32_t message) {
+    if (detail::ClientRun.Holds(message))
+        return detail::ClientRun.At[message - wm::LButtonDown];
+    if (detail::NonClientRun.Holds(message))
+        return detail::NonClientRun.At[message - wm::NcLButtonDown];
     return {};
 }
 

@@ -181,15 +181,23 @@ TEST(HookMouseQuestion, DoubleClicksAndNonClientButtonsAreAskedAsPresses) {
         std::uint32_t Message, Number;
         unsigned Button;
         bool Release;
-        std::uint32_t AskBit;
+        std::uint32_t AskBit, ClientTwin;
     };
     const Row rows[] = {
-        {wm::LButtonDblClk, wm::LButtonDown, vk::LButton, false, AskLeftButton},
-        {wm::RButtonUp, wm::RButtonUp, vk::RButton, true, AskRightButton},
-        {wm::NcMButtonDblClk, wm::NcMButtonDown, vk::MButton, false, AskMiddleButton},
-        {wm::NcLButtonUp, wm::NcLButtonUp, vk::LButton, true, AskLeftButton},
-        {wm::MouseWheel, wm::MouseWheel, 0, false, AskWheel},
-        {0x200 /* movement */, 0, 0, false, 0},
+        {wm::LButtonDown, wm::LButtonDown, vk::LButton, false, AskLeftButton, 0},
+        {wm::LButtonDblClk, wm::LButtonDown, vk::LButton, false, AskLeftButton, 0},
+        {wm::RButtonUp, wm::RButtonUp, vk::RButton, true, AskRightButton, 0},
+        {wm::MButtonUp, wm::MButtonUp, vk::MButton, true, AskMiddleButton, 0},
+        {wm::NcLButtonDown, wm::NcLButtonDown, vk::LButton, false, AskLeftButton, wm::LButtonDown},
+        {wm::NcRButtonDown, wm::NcRButtonDown, vk::RButton, false, AskRightButton, wm::RButtonDown},
+        {wm::NcMButtonDblClk, wm::NcMButtonDown, vk::MButton, false, AskMiddleButton, 0},
+        {wm::NcLButtonUp, wm::NcLButtonUp, vk::LButton, true, AskLeftButton, wm::LButtonUp},
+        {wm::NcMButtonUp, wm::NcMButtonUp, vk::MButton, true, AskMiddleButton, wm::MButtonUp},
+        {wm::MouseWheel, wm::MouseWheel, 0, false, AskWheel, 0},
+        {0x200 /* movement */, 0, 0, false, 0, 0},
+        {0x20E /* horizontal wheel */, 0, 0, false, 0, 0},
+        {0xA0 /* non-client movement */, 0, 0, false, 0, 0},
+        {wm::KeyDown, 0, 0, false, 0, 0},
     };
     for (const Row& r : rows) {
         const MouseQuestion q = MouseQuestionOf(r.Message);
@@ -197,6 +205,7 @@ TEST(HookMouseQuestion, DoubleClicksAndNonClientButtonsAreAskedAsPresses) {
         EXPECT_EQ(q.Button, r.Button) << r.Message;
         EXPECT_EQ(q.Release, r.Release) << r.Message;
         EXPECT_EQ(q.AskBit, r.AskBit) << r.Message;
+        EXPECT_EQ(q.ClientTwin, r.ClientTwin) << r.Message;
     }
 }
 
