@@ -9,10 +9,19 @@
 #include "base/Texts.h"
 #include "base/DebugLog.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/LogLines.h"
+#include "fakes/RawInputSamples.h"
 #include "input/InputDispatcher.h"
 #include "model/Macro.h"
 
 namespace km::inputtest {
+
+// The matchers that nearly every test of this fixture compares with.
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using fakes::KeyData;
+using fakes::MouseData;
 
 class RecordingTestArea : public ITestArea {
 public:
@@ -91,26 +100,6 @@ protected:
         return m;
     }
 
-    static RawInputData KeyData(DeviceHandle device, std::uint16_t vk, std::uint32_t message,
-                                std::uint32_t extra = 0) {
-        RawInputData data;
-        data.Type = RimTypeKeyboard;
-        data.Device = device;
-        data.Keyboard.VKey = vk;
-        data.Keyboard.Message = message;
-        data.Keyboard.ExtraInformation = extra;
-        return data;
-    }
-    static RawInputData MouseData(DeviceHandle device, std::uint16_t buttonFlags,
-                                  std::uint16_t buttonData = 0, std::uint32_t extra = 0) {
-        RawInputData data;
-        data.Type = RimTypeMouse;
-        data.Device = device;
-        data.Mouse.ButtonFlags = buttonFlags;
-        data.Mouse.ButtonData = buttonData;
-        data.Mouse.ExtraInformation = extra;
-        return data;
-    }
     // A WM_INPUT message handled now.
     void Input(const RawInputData& data) { thread.Input(data); }
     void Key(DeviceHandle device, std::uint16_t vk, std::uint32_t message, std::uint32_t extra = 0) {
@@ -122,15 +111,7 @@ protected:
     std::intptr_t Ask(std::uint32_t message, std::intptr_t code) { return thread.Ask(message, code); }
 
     // The diagnostic lines without their time stamps; clears them.
-    std::vector<std::string> TakeLog() {
-        std::vector<std::string> out;
-        if (!globals.DebugLines)
-            return out;
-        for (const auto& line : *globals.DebugLines)
-            out.push_back(line.substr(line.find("): ") + 3));
-        globals.DebugLines->clear();
-        return out;
-    }
+    std::vector<std::string> TakeLog() { return fakes::TakeLogLines(globals); }
     std::vector<std::uint32_t> PostedNumbers() const {
         std::vector<std::uint32_t> out;
         for (const auto& m : p.Queue.Messages)

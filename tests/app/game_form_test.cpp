@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/MainWindow.h"
-#include "fakes/FakePlatform.h"
+#include "app/main_window_fixture.h"
+#include "fakes/LogLines.h"
 #include "gamedev/GameDeviceManager.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/toolkit/Toolkit.h"
 
 namespace km {
 namespace {
@@ -15,7 +13,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::string Folder = "C:\\Keymesh\\";
 const std::string KbdId = "\\\\?\\HID#VID_1&PID_1#KBD1";
 const std::string PadId = "\\\\?\\HID#VID_1&PID_1#PAD";
 // The system IDs of the fake controllers 1 and 2.
@@ -45,38 +42,20 @@ const std::string StoredConfig = R"(<?xml version="1.0"?>
 </Config>
 )";
 
-class GameFormTest : public ::testing::Test {
+class GameFormTest : public MainWindowTest {
 protected:
     GameFormTest() {
-        ui::BuildMainForm(view);
-        view.AttachTimers(&p.Timers);
         p.RawInput.Devices = std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, KbdId},
                                                          {0x21, RimTypeMouse, "\\\\?\\HID#M1"}};
         p.GameInput.CreateResult = 0;
     }
 
-    void Create(std::vector<std::string> params = {}) {
-        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::move(params));
-        form->FormCreate(0x500);
-    }
-    template <class T>
-    T& Get(const char* name) {
-        return view.Get<T>(name);
-    }
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         auto& list = Get<ui::TListView>("ListView1");
         for (int i = 0; i < list.ItemCount(); ++i)
             rows.push_back(list.Item(i).Caption + " | " + list.Item(i).SubItems.at(0));
         return rows;
-    }
-    // Runs the message loop over what is waiting.
-    void Pump() {
-        WindowMessage m;
-        while (p.Queue.TakeNext(m)) {
-            std::intptr_t result = 0;
-            form->HandleMessage(m.Msg, m.WParam, m.LParam, result);
-        }
     }
     // One game tick and the messages it posted; returns the characters the fired macros typed.
     std::string TickAndTyped() {
@@ -89,10 +68,6 @@ protected:
                 typed += static_cast<char>(key.Vk - 'A' + 'a');
         return typed;
     }
-    void SendMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
-        std::intptr_t result = 0;
-        form->HandleMessage(msg, wparam, lparam, result);
-    }
     std::vector<std::string> GridRow(int row) {
         auto& grid = Get<ui::TStringGrid>("GameAxisStringGrid");
         std::vector<std::string> cells;
@@ -100,10 +75,6 @@ protected:
             cells.push_back(grid.Cell(col, row));
         return cells;
     }
-
-    fakes::FakePlatform p;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
 };
 
 TEST_F(GameFormTest, ControllersGetUniqueNamesAndRowsAfterKeyboardsAndMice) {
@@ -128,21 +99,18 @@ TEST_F(GameFormTest, TheAxisMonitorFollowsDirectInput) {
     // Without DirectInput the grid keeps its designed 2 x 2; with it and no controller, one column.
     const Case cases[] = {{0x80004001u, false, 2, 2}, {0, true, 1, 34}};
     for (const auto& c : cases) {
-        fakes::FakePlatform fresh;
-        ui::TForm freshView{"KeymeshForm", "TKeymeshForm"};
-        ui::BuildMainForm(freshView);
-        fresh.GameInput.CreateResult = c.CreateResult;
-        TKeymeshForm f(fresh.Ports, fresh.InputThread, freshView, {});
-        f.FormCreate(0x500);
-        auto& grid = freshView.Get<ui::TStringGrid>("GameAxisStringGrid");
-        EXPECT_EQ(freshView.Get<ui::TTimer>("Timer1").Enabled(), c.TimerOn);
+        MainWindowHarness fresh;
+        fresh.p.GameInput.CreateResult = c.CreateResult;
+        fresh.Create();
+        auto& grid = fresh.Get<ui::TStringGrid>("GameAxisStringGrid");
+        EXPECT_EQ(fresh.Get<ui::TTimer>("Timer1").Enabled(), c.TimerOn);
         EXPECT_EQ(grid.ColCount(), c.Columns);
         EXPECT_EQ(grid.RowCount(), c.Rows);
     }
 }
 
 TEST_F(GameFormTest, AStoredControllerNameLinksItsButtonMacroAndTheTickFiresIt) {
-    p.Files.Files[Folder + "keymesh.xml"] = StoredConfig;
+    p.Files.Files[ConfigPath] = StoredConfig;
     fakes::FakeController& yoke = p.GameInput.Add("Saitek Pro Flight Yoke", 1);
     Create();
     ASSERT_EQ(form->Devices[2].Name, "Yoke");
@@ -170,14 +138,14 @@ TEST_F(GameFormTest, TheMonitorShowsAxisValuesWhileItsTabShows) {
 }
 
 TEST_F(GameFormTest, ControllersComeAndGoWithoutChangingWhatTheConfigurationMeans) {
-    p.Files.Files[Folder + "keymesh.xml"] = StoredConfig;
+    p.Files.Files[ConfigPath] = StoredConfig;
     fakes::FakeController& yoke = p.GameInput.Add("Yoke model", 1);
     Create({"DEBUG:GAME:GEN"});
     THIDKeyboard* yokeRow = &form->Devices[2];
 
     // Pulled out: its row stays, it reports nothing.
     yoke.Attached = false;
-    SendMessage(msg::DeviceChange, 7, 0);
+    Send(msg::DeviceChange, 7, 0);
     yoke.Press(2);
     EXPECT_EQ(TickAndTyped(), "");
     EXPECT_THAT(Rows(), ElementsAre("Kbd1 | Keyboard", "Mouse1 | Mouse", "Yoke | Game"));
@@ -185,7 +153,7 @@ TEST_F(GameFormTest, ControllersComeAndGoWithoutChangingWhatTheConfigurationMean
     // Back: the same row, read through a fresh device interface.
     yoke.Attached = true;
     const int acquires = yoke.Acquires;
-    SendMessage(msg::DeviceChange, 7, 0);
+    Send(msg::DeviceChange, 7, 0);
     EXPECT_GT(yoke.Acquires, acquires);
     EXPECT_EQ(&form->Devices[2], yokeRow);
     EXPECT_EQ(TickAndTyped(), "g");
@@ -193,7 +161,7 @@ TEST_F(GameFormTest, ControllersComeAndGoWithoutChangingWhatTheConfigurationMean
 
     // A new controller joins under the name the configuration stored for it, with its macro.
     fakes::FakeController& panel = p.GameInput.Add("Panel model", 2);
-    SendMessage(msg::DeviceChange, 7, 0);
+    Send(msg::DeviceChange, 7, 0);
     EXPECT_THAT(Rows(),
                 ElementsAre("Kbd1 | Keyboard", "Mouse1 | Mouse", "Yoke | Game", "Boeing panel | Game"));
     EXPECT_THAT(GridRow(0), ElementsAre("", "Yoke", "Boeing panel"));
@@ -204,29 +172,24 @@ TEST_F(GameFormTest, ControllersComeAndGoWithoutChangingWhatTheConfigurationMean
 
     // The next save writes both controllers once, each under its name.
     form->FormCloseQuery();
-    const std::string& saved = p.Files.Files[Folder + "keymesh.xml"];
+    const std::string& saved = p.Files.Files[ConfigPath];
     EXPECT_NE(saved.find("<Name>Boeing panel</Name>"), std::string::npos);
     EXPECT_EQ(saved.find("Boeing panel</Name>"), saved.rfind("Boeing panel</Name>"));
 
     std::vector<std::string> lines;
-    for (const auto& line : *form->GlobalsObject->DebugLines)
+    for (const auto& line : fakes::LogLines(*form->GlobalsObject))
         if (line.find("Game device") != std::string::npos)
-            lines.push_back(line.substr(line.find("): ") + 3));
+            lines.push_back(line);
     EXPECT_THAT(lines, ElementsAre("Game device removed: Yoke", "Game device back: Yoke",
                                    "Game device arrived: Boeing panel"));
 }
 
 TEST_F(GameFormTest, KeyboardsAndMiceComeAndGo) {
-    p.Files.Files[Folder + "keymesh.xml"] = StoredConfig;
+    p.Files.Files[ConfigPath] = StoredConfig;
     Create();
     constexpr std::uintptr_t Arrival = 1, Removal = 2;
     auto keyDown = [this](DeviceHandle device) {
-        RawInputData data;
-        data.Type = RimTypeKeyboard;
-        data.Device = device;
-        data.Keyboard.VKey = 'F';
-        data.Keyboard.Message = msg::KeyDown;
-        p.InputThread.Input(data);
+        p.InputThread.Input(KeyData(device, 'F', msg::KeyDown));
         const std::intptr_t answer = p.InputThread.Ask(msg::KeyDown, 'F');
         p.Keyboard.Injected.clear();
         Pump();
@@ -235,29 +198,29 @@ TEST_F(GameFormTest, KeyboardsAndMiceComeAndGo) {
 
     // The keypad arrives: its row goes after the keyboards, under its stored name, with its macro.
     p.RawInput.Devices->push_back({0x31, RimTypeKeyboard, PadId});
-    SendMessage(msg::InputDeviceChange, Arrival, 0x31);
-    SendMessage(msg::InputDeviceChange, Arrival, 0x31); // told twice: still one row
+    Send(msg::InputDeviceChange, Arrival, 0x31);
+    Send(msg::InputDeviceChange, Arrival, 0x31); // told twice: still one row
     EXPECT_THAT(Rows(), ElementsAre("Kbd1 | Keyboard", "Keypad | Keyboard", "Mouse1 | Mouse"));
     EXPECT_EQ(keyDown(0x31), -1);
     EXPECT_FALSE(p.Keyboard.Injected.empty());
 
     // Removed: the row and the macro stay, nothing matches it.
-    SendMessage(msg::InputDeviceChange, Removal, 0x31);
+    Send(msg::InputDeviceChange, Removal, 0x31);
     EXPECT_EQ(keyDown(0x31), 0);
     EXPECT_THAT(Rows(), ElementsAre("Kbd1 | Keyboard", "Keypad | Keyboard", "Mouse1 | Mouse"));
 
     // Back under another handle: the same row.
     p.RawInput.Devices->back().Handle = 0x32;
-    SendMessage(msg::InputDeviceChange, Arrival, 0x32);
+    Send(msg::InputDeviceChange, Arrival, 0x32);
     EXPECT_EQ(form->Devices[1].Handle, 0x32u);
     EXPECT_EQ(keyDown(0x32), -1);
 
     // A second mouse without a stored name gets the next default one; a virtual keyboard is not listed.
     p.RawInput.Devices->push_back({0x41, RimTypeMouse, "\\\\?\\HID#M2"});
     p.RawInput.Devices->push_back({0x51, RimTypeKeyboard, "\\\\?\\ROOT#RDP_KBD"});
-    SendMessage(msg::InputDeviceChange, Arrival, 0x41);
-    SendMessage(msg::InputDeviceChange, Arrival, 0x51);
-    SendMessage(msg::InputDeviceChange, Arrival, 0x99); // gone again before it could be read
+    Send(msg::InputDeviceChange, Arrival, 0x41);
+    Send(msg::InputDeviceChange, Arrival, 0x51);
+    Send(msg::InputDeviceChange, Arrival, 0x99); // gone again before it could be read
     EXPECT_THAT(Rows(),
                 ElementsAre("Kbd1 | Keyboard", "Keypad | Keyboard", "Mouse1 | Mouse", "Mouse2 | Mouse"));
 }

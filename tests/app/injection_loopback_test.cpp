@@ -9,7 +9,6 @@ namespace km::inputtest {
 namespace {
 
 using ::testing::Each;
-using ::testing::ElementsAre;
 
 class InjectionLoopbackTest : public InputFixture {
 protected:

@@ -2,16 +2,12 @@
 // message dialog.
 #include <gtest/gtest.h>
 
-#include "app/MainWindow.h"
-#include "fakes/FakePlatform.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/toolkit/Toolkit.h"
+#include "app/main_window_fixture.h"
 
 namespace km {
 namespace {
 
-const std::string Folder = "C:\\Keymesh\\";
-const std::string LangFolder = Folder + "lang";
+const std::string LangFolder = ProgramFolder + "lang";
 
 const char* const GermanFile = "[Keymesh]\r\n"
                                "Devices=Ger\xC3\xA4te\r\n"
@@ -33,10 +29,9 @@ const char* const GermanFile = "[Keymesh]\r\n"
                                "Compiled=\xC3\x9C"
                                "bersetzt\r\n";
 
-struct LanguageHarness : ::testing::Test {
-    LanguageHarness() {
-        ui::BuildMainForm(view);
-        view.AttachTimers(&p.Timers);
+// A main window with a keyboard, a mouse and two languages, English and German.
+struct LanguageWindow : MainWindowHarness {
+    LanguageWindow() {
         p.RawInput.Devices = std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, "\\\\?\\HID#KBD1"},
                                                          {0x21, RimTypeMouse, "\\\\?\\HID#M1"}};
         p.Files.Folders.push_back(LangFolder);
@@ -44,23 +39,16 @@ struct LanguageHarness : ::testing::Test {
         p.Files.Files[LangFolder + "\\Deutsch.lng"] = GermanFile;
         p.Files.Files[LangFolder + "\\Deutsch.rtf"] = "{\\rtf1 Hilfe}";
     }
-    void Create() {
-        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
-        form->FormCreate(0x500);
-    }
     void Choose(const std::string& language) {
         auto& languages = view.Get<ui::TComboBox>("LangComboBox");
         languages.UserSelect(languages.Items().IndexOf(language));
     }
     std::string SavedConfiguration() {
         form->FormCloseQuery();
-        return p.Files.Files.at(Folder + "keymesh.xml");
+        return p.Files.Files.at(ConfigPath);
     }
-
-    fakes::FakePlatform p;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
 };
+class LanguageHarness : public ::testing::Test, public LanguageWindow {};
 
 TEST_F(LanguageHarness, ChoosingALanguageRelabelsTheWindowAndEveryTextShown) {
     Create();
@@ -97,7 +85,7 @@ TEST_F(LanguageHarness, ChoosingALanguageRelabelsTheWindowAndEveryTextShown) {
 }
 
 TEST_F(LanguageHarness, ConfiguredLanguageIsAppliedAtStart) {
-    p.Files.Files[Folder + "keymesh.xml"] =
+    p.Files.Files[ConfigPath] =
         "<?xml version=\"1.0\"?><Config><General><Language>Deutsch</Language></General></Config>";
     Create();
     EXPECT_EQ(view.Get<ui::TComboBox>("LangComboBox").Text(), "Deutsch");
@@ -109,7 +97,7 @@ TEST_F(LanguageHarness, ConfiguredLanguageIsAppliedAtStart) {
 }
 
 TEST_F(LanguageHarness, ConfiguredLanguageWithoutItsFileFallsBackAndIsDroppedAtTheNextSave) {
-    p.Files.Files[Folder + "keymesh.ini"] = "[Settings]\r\nLanguage=Klingon\r\n";
+    p.Files.Files[ProgramFolder + "keymesh.ini"] = "[Settings]\r\nLanguage=Klingon\r\n";
     Create();
     EXPECT_EQ(form->LanguageName, "");
     EXPECT_EQ(view.Get<ui::TComboBox>("LangComboBox").ItemIndex(), -1);
@@ -124,7 +112,7 @@ TEST_F(LanguageHarness, ConfiguredLanguageWithoutItsFileFallsBackAndIsDroppedAtT
 }
 
 TEST(LanguageSaveMessages, BothSaveFailuresSpeakTheChosenLanguage) {
-    const std::string path = Folder + "keymesh.xml";
+    const std::string& path = ConfigPath;
     struct Case {
         bool UnreadableAtStart;
         std::string Expected;
@@ -135,9 +123,7 @@ TEST(LanguageSaveMessages, BothSaveFailuresSpeakTheChosenLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.UnreadableAtStart ? "unreadable at start" : "the write failed");
-        struct : LanguageHarness {
-            void TestBody() override {}
-        } h;
+        LanguageWindow h;
         h.p.Files.Files[LangFolder + "\\Deutsch.lng"] =
             std::string(GermanFile) + "SaveFailedS=Nicht gespeichert in %s.\r\n"
                                       "NotSavedUnreadS=%s war beim Start nicht lesbar und bleibt.\r\n";

@@ -1,14 +1,9 @@
 // The Macros page as a user works it: the list, New, Delete, the edit fields and what ShowMacro shows.
 #include <gtest/gtest.h>
 
-#include "app/MainWindow.h"
-#include "fakes/FakeModalHost.h"
-#include "scripting/ScriptEngine.h"
-#include "fakes/FakePlatform.h"
+#include "app/main_window_fixture.h"
 #include "model/GameDeviceRecord.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/pages/MacroEditorPage.h"
-#include "ui/toolkit/Toolkit.h"
+#include "scripting/ScriptEngine.h"
 
 namespace km {
 namespace {
@@ -17,34 +12,15 @@ const std::string Kbd1Id = "\\\\?\\HID#VID_1&PID_1#KBD1";
 const std::string MouseId = "\\\\?\\HID#M1";
 
 // A main window over the fakes with one keyboard and one mouse and no configuration.
-class EditorTest : public ::testing::Test {
+class EditorTest : public MainWindowTest {
 protected:
     EditorTest() {
-        ui::BuildMainForm(view);
-        view.AttachTimers(&p.Timers);
         p.RawInput.Devices =
             std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, Kbd1Id}, {0x21, RimTypeMouse, MouseId}};
-        form =
-            std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{}, &modal);
-        form->FormCreate(0x500);
+        Create({}, &modal);
     }
 
-    template <class T>
-    T& Get(const char* name) {
-        return view.Get<T>(name);
-    }
     ui::TListBox& List() { return Get<ui::TListBox>("MacrosLB"); }
-    TKeyboardMacro* Selected() { return form->MacroEditor->SelectedMacro(); }
-    TKeyboardMacro& New() {
-        Get<ui::TAction>("NewMacroAction").Execute();
-        return *Selected();
-    }
-    void Choose(TKeyboardMacro& m) { List().UserSelect(List().Items().IndexOfObject(&m)); }
-
-    fakes::FakePlatform p;
-    fakes::FakeModalHost modal;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
 };
 
 TEST_F(EditorTest, NothingSelectedEmptiesAndDisablesTheEditor) {
@@ -58,7 +34,7 @@ TEST_F(EditorTest, NothingSelectedEmptiesAndDisablesTheEditor) {
 }
 
 TEST_F(EditorTest, NewMacroIsSelectedNamedAndShownAsAKeySequenceWithoutTrigger) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     EXPECT_EQ(m.Name, "New Macro");
     EXPECT_EQ(m.ScriptControl, &form->GlobalsObject->ScriptEngine->RunControl());
     EXPECT_EQ(List().Items()[List().ItemIndex()], "New Macro");
@@ -72,9 +48,9 @@ TEST_F(EditorTest, NewMacroIsSelectedNamedAndShownAsAKeySequenceWithoutTrigger) 
 }
 
 TEST_F(EditorTest, EditsGoStraightIntoTheSelectedMacro) {
-    TKeyboardMacro& first = New();
-    TKeyboardMacro& second = New();
-    Choose(first);
+    TKeyboardMacro& first = NewMacro();
+    TKeyboardMacro& second = NewMacro();
+    SelectMacro(first);
     Get<ui::TEdit>("NameEdit").UserSetText("Gear");
     Get<ui::TEdit>("SequenceEdit").UserSetText("g{ENTER}");
     Get<ui::TRadioButton>("SysCommandRB").UserClick();
@@ -91,10 +67,10 @@ TEST_F(EditorTest, EditsGoStraightIntoTheSelectedMacro) {
     EXPECT_EQ(List().Items()[0], "Gear");
 
     // Switching macros loses nothing and shows each one's own values.
-    Choose(second);
+    SelectMacro(second);
     EXPECT_EQ(Get<ui::TEdit>("SequenceEdit").Text(), "");
     EXPECT_TRUE(Get<ui::TRadioButton>("KeyboardRB").Checked());
-    Choose(first);
+    SelectMacro(first);
     EXPECT_EQ(Get<ui::TEdit>("CommandEdit").Text(), "notepad.exe x.txt");
     EXPECT_TRUE(Get<ui::TRadioButton>("SysCommandRB").Checked());
 
@@ -104,18 +80,18 @@ TEST_F(EditorTest, EditsGoStraightIntoTheSelectedMacro) {
 }
 
 TEST_F(EditorTest, ShowingAMacroWritesNothingBackAndKeepsItsParameterRotation) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     Get<ui::TEdit>("SCParamsEdit").UserSetText("1;2;3");
     m.TakeSimParam(); // fired once: the next firing sends 2
-    New();
-    Choose(m);
+    NewMacro();
+    SelectMacro(m);
     form->ShowMacro();
     EXPECT_EQ(m.SCParamIndex, 1);
     EXPECT_EQ(m.TakeSimParam().Value, 2u);
 }
 
 TEST_F(EditorTest, TheScriptedTabTakesTheActionAndClearsTheRadioButtons) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     auto& pages = Get<ui::TPageControl>("PageControl2");
     pages.UserSelectPage(1);
     EXPECT_EQ(m.Action, ActionSCR);
@@ -132,7 +108,7 @@ TEST_F(EditorTest, TheScriptedTabTakesTheActionAndClearsTheRadioButtons) {
 }
 
 TEST_F(EditorTest, TheFilePickerQuotesAPathWithBlanksAndACancelChangesNothing) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     auto& command = Get<ui::TEdit>("CommandEdit");
     command.UserSetText("prog.exe arg");
     p.Dialogs.PickedFile.reset();
@@ -155,7 +131,7 @@ TEST_F(EditorTest, TheFilePickerQuotesAPathWithBlanksAndACancelChangesNothing) {
 }
 
 TEST_F(EditorTest, TriggerTexts) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     THIDJoystick stick("GAME1", 0);
     const struct {
         std::int32_t KeyCode;
@@ -185,7 +161,7 @@ TEST_F(EditorTest, TriggerTexts) {
 }
 
 TEST_F(EditorTest, WithoutTheSimulatorLibraryItsControlsStayDisabledButShowTheAction) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     m.Action = ActionSIMC;
     form->ShowMacro();
     EXPECT_TRUE(Get<ui::TRadioButton>("SimConnectRB").Checked());
@@ -194,7 +170,7 @@ TEST_F(EditorTest, WithoutTheSimulatorLibraryItsControlsStayDisabledButShowTheAc
 }
 
 TEST_F(EditorTest, AStoredEventNameInLowerCaseShowsItsItemAndIsKept) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     m.Action = ActionSIMC;
     m.SCEvent = "gear_toggle";
     form->ShowMacro();
@@ -203,7 +179,7 @@ TEST_F(EditorTest, AStoredEventNameInLowerCaseShowsItsItemAndIsKept) {
 }
 
 TEST_F(EditorTest, DeletingTheOnlyMacroEmptiesAndDisablesTheEditor) {
-    TKeyboardMacro& m = New();
+    TKeyboardMacro& m = NewMacro();
     m.Device = &form->Devices[0];
     m.DeviceName = "Kbd1";
     m.KeyCode = 'G';
@@ -220,7 +196,7 @@ TEST_F(EditorTest, DeletingTheOnlyMacroEmptiesAndDisablesTheEditor) {
 }
 
 TEST_F(EditorTest, ADeleteDuringARunningActionWaitsUntilItReturns) {
-    TKeyboardMacro& running = New();
+    TKeyboardMacro& running = NewMacro();
     const std::int32_t id = running.Id;
     {
         TMacroRun run(form->Macros);

@@ -4,18 +4,14 @@
 #include <algorithm>
 
 #include "actions/KeystrokeBuffer.h"
-#include "app/MainWindow.h"
-#include "fakes/FakePlatform.h"
+#include "app/main_window_fixture.h"
 #include "platform/AutoStart.h"
 #include "platform/HookProtocol.h"
 #include "scripting/ScriptEngine.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/toolkit/Toolkit.h"
 
 namespace km {
 namespace {
 
-const std::string Folder = "C:\\Keymesh\\";
 const std::string Kbd1Id = "\\\\?\\HID#VID_1&PID_1#KBD1";
 const std::string Kbd2Id = "\\\\?\\HID#VID_1&PID_1#KBD2";
 
@@ -42,20 +38,18 @@ public:
     }
 };
 
-// A main window over the fakes: two keyboards and a mouse.
-struct FormHarness {
+// A main window with two keyboards and a mouse, and the entry that starts it with Windows.
+struct FormHarness : MainWindowHarness {
     FormHarness() {
-        ui::BuildMainForm(view);
-        view.AttachTimers(&p.Timers);
         p.RawInput.Devices = std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, Kbd1Id},
                                                          {0x12, RimTypeKeyboard, Kbd2Id},
                                                          {0x21, RimTypeMouse, "\\\\?\\HID#M1"}};
     }
+    ~FormHarness() { form.reset(); } // before autoStart, which the form holds
 
     void Create(std::vector<std::string> params = {}) {
-        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::move(params));
-        form->AutoStart = &autoStart;
-        form->FormCreate(0x500);
+        Make(std::move(params)).AutoStart = &autoStart;
+        Start();
     }
 
     // The journal entries in `expected` appear in this order (others may come between).
@@ -67,21 +61,13 @@ struct FormHarness {
         }
     }
 
-    template <class T>
-    T& Get(const char* name) {
-        return view.Get<T>(name);
-    }
-
-    fakes::FakePlatform p;
     FakeAutoStart autoStart;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
 };
 
 class FormTest : public ::testing::Test, public FormHarness {};
 
 TEST_F(FormTest, StartsInOrderAndShowsItsState) {
-    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
+    p.Files.Files[ConfigPath] = ConfigWithOneMacro;
     Create();
     ExpectInOrder({"RawInput.ListDevices", "RawInput.Register", "Files.Read Help.rtf",
                    "Files.Read keymesh.xml", "Hook.SetHook"});
@@ -121,15 +107,10 @@ TEST_F(FormTest, HelpFileOfTheCurrentDirectoryIsShown) {
 
 TEST_F(FormTest, CloseFreesTheHookThenSavesAndDestructionWritesTheLogLast) {
     // G is a trigger (of the Pad), so its event is kept for the hook's question, which never comes.
-    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
+    p.Files.Files[ConfigPath] = ConfigWithOneMacro;
     Create({"DEBUG"});
     p.RawInput.Data.clear();
-    RawInputData key;
-    key.Type = RimTypeKeyboard;
-    key.Device = 0x11;
-    key.Keyboard.VKey = 71;
-    key.Keyboard.Message = 256;
-    p.InputThread.Input(key); // left pending
+    p.InputThread.Input(KeyData(0x11, 71, 256)); // left pending
     EXPECT_TRUE(form->FormCloseQuery());
     ExpectInOrder({"Hook.SetHook", "Hook.FreeHook", "Files.Write keymesh.xml"});
     form.reset();
@@ -152,33 +133,33 @@ TEST_F(FormTest, RefusedHookIsLoggedAndNotFreed) {
 }
 
 TEST_F(FormTest, BaseNameOnTheCommandLineNamesBothFiles) {
-    p.Files.Files[Folder + "cockpit.ini"] = "[Macro.0]\r\nName=Flaps\r\nKeyCode=70\r\nAction=SEQ\r\n";
+    p.Files.Files[ProgramFolder + "cockpit.ini"] = "[Macro.0]\r\nName=Flaps\r\nKeyCode=70\r\nAction=SEQ\r\n";
     Create({"  cockpit "});
     EXPECT_EQ(Get<ui::TStatusBar>("StatusBar").Panel(3).Text, "cockpit.ini");
     ASSERT_EQ(form->Macros.Count(), 1u);
     form->FormCloseQuery();
-    const std::string& xml = p.Files.Files.at(Folder + "cockpit.xml");
+    const std::string& xml = p.Files.Files.at(ProgramFolder + "cockpit.xml");
     EXPECT_NE(xml.find("<Name>Flaps</Name>"), std::string::npos);
-    EXPECT_EQ(p.Files.Files.count(Folder + "keymesh.xml"), 0u);
+    EXPECT_EQ(p.Files.Files.count(ConfigPath), 0u);
 }
 
 TEST_F(FormTest, DamagedConfigurationIsReportedKeptAndReplacedOnClose) {
     const std::string damaged = "<Config><Macros><Macro><Name>Gear</Name></Macros></Config>";
-    p.Files.Files[Folder + "keymesh.xml"] = damaged;
+    p.Files.Files[ConfigPath] = damaged;
     Create();
     ASSERT_EQ(p.Dialogs.Messages.size(), 1u);
     EXPECT_TRUE(p.Dialogs.Messages[0].starts_with("Keymesh for FS: Error during configuration load ("));
-    EXPECT_EQ(p.Files.Files.at(Folder + "keymesh.xml.bad"), damaged);
+    EXPECT_EQ(p.Files.Files.at(ConfigPath + ".bad"), damaged);
     form->FormCloseQuery();
-    EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Config>"), std::string::npos);
-    EXPECT_EQ(p.Files.Files.at(Folder + "keymesh.xml.bad"), damaged);
+    EXPECT_NE(p.Files.Files.at(ConfigPath).find("<Config>"), std::string::npos);
+    EXPECT_EQ(p.Files.Files.at(ConfigPath + ".bad"), damaged);
 }
 
 // Start-up runs message loops of its own (its boxes, the hook's set-up on the input thread), in which
 // another program's WM_CLOSE or a session end can arrive: the close waits for the start, and nothing
 // is written before the configuration is read.
 TEST_F(FormTest, AClosingThatComesDuringTheStartWaitsForIt) {
-    const std::string path = Folder + "keymesh.xml";
+    const std::string& path = ConfigPath;
     {
         SCOPED_TRACE("an installer's WM_CLOSE while the hook is set");
         FormHarness closing;
@@ -214,7 +195,7 @@ TEST_F(FormTest, AClosingThatComesDuringTheStartWaitsForIt) {
 
 // The close must not replace a configuration that this run never read: it is the user's only copy.
 TEST_F(FormTest, AConfigurationThatCannotBeReadIsNotReplacedAtTheClose) {
-    const std::string path = Folder + "keymesh.xml";
+    const std::string& path = ConfigPath;
     {
         SCOPED_TRACE("locked at the start, free again at the close");
         FormHarness locked;
@@ -251,7 +232,7 @@ TEST_F(FormTest, SessionEndRunsTheCloseWithoutAskingTheUser) {
     std::intptr_t result = 0;
     ASSERT_TRUE(form->HandleMessage(msg::QueryEndSession, 0, 0, result));
     EXPECT_EQ(result, 1);
-    EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Throttle</Name>"), std::string::npos);
+    EXPECT_NE(p.Files.Files.at(ConfigPath).find("<Name>Throttle</Name>"), std::string::npos);
     EXPECT_EQ(p.Hook.FreeHookCalls, 0) << "the end may still be cancelled";
 
     ASSERT_TRUE(form->HandleMessage(msg::EndSession, 0, 0, result)); // cancelled: nothing happens
@@ -272,7 +253,7 @@ TEST_F(FormTest, SessionEndRunsTheCloseWithoutAskingTheUser) {
         {"Hook.FreeHook", "Files.Write keymesh.xml", "Scripts.DisconnectApi", "Files.Write debug.log"});
     EXPECT_TRUE(servicesLiveAtDisconnect);
     p.Scripts.OnApiDisconnect = nullptr;
-    EXPECT_NE(p.Files.Files.at(Folder + "keymesh.xml").find("<Name>Rudder</Name>"), std::string::npos);
+    EXPECT_NE(p.Files.Files.at(ConfigPath).find("<Name>Rudder</Name>"), std::string::npos);
     EXPECT_NE(p.Files.Files.at("debug.log").find("Hook SET"), std::string::npos);
     EXPECT_TRUE(view.Closed());
     EXPECT_EQ(p.InputThread.StopCalls, 1);
@@ -354,7 +335,7 @@ TEST_F(FormTest, StartWithWindowsShowsAndChangesTheEntry) {
     EXPECT_TRUE(autoStart.On);
 
     form->FormCloseQuery();
-    EXPECT_EQ(p.Files.Files[Folder + "keymesh.xml"].find("StartWithWindows"), std::string::npos);
+    EXPECT_EQ(p.Files.Files[ConfigPath].find("StartWithWindows"), std::string::npos);
 }
 
 TEST_F(FormTest, StartMinimizedSettings) {
@@ -372,9 +353,9 @@ TEST_F(FormTest, StartMinimizedSettings) {
     };
     for (const auto& c : cases) {
         FormHarness fixture;
-        fixture.p.Files.Files[Folder + "keymesh.xml"] = std::string("<Config><General><MinimizeToTray>") +
-                                                        c.Tray + "</MinimizeToTray><StartMinimized>" +
-                                                        c.Minimized + "</StartMinimized></General></Config>";
+        fixture.p.Files.Files[ConfigPath] = std::string("<Config><General><MinimizeToTray>") + c.Tray +
+                                            "</MinimizeToTray><StartMinimized>" + c.Minimized +
+                                            "</StartMinimized></General></Config>";
         fixture.Create();
         EXPECT_EQ(fixture.form->ShowAtStart(), c.ShownAtStart) << c.Tray << c.Minimized;
         EXPECT_EQ(fixture.view.WindowState(), c.State) << c.Tray << c.Minimized;
@@ -415,7 +396,7 @@ TEST_F(FormTest, BufferChangesShowInTheStatusBarAndTheTitleOrTheTrayBalloon) {
 }
 
 TEST_F(FormTest, RenamingADeviceFollowsTheRules) {
-    p.Files.Files[Folder + "keymesh.xml"] = ConfigWithOneMacro;
+    p.Files.Files[ConfigPath] = ConfigWithOneMacro;
     Create();
     auto& rows = Get<ui::TListView>("ListView1");
     EXPECT_EQ(rows.UserEditedCaption(0, "pad"), "Kbd1"); // another row's name in other case
@@ -426,7 +407,7 @@ TEST_F(FormTest, RenamingADeviceFollowsTheRules) {
 }
 
 TEST_F(FormTest, GameTickAndTimer2) {
-    p.Files.Files[Folder + "keymesh.xml"] = "<Config><General><GameTick>20</GameTick></General></Config>";
+    p.Files.Files[ConfigPath] = "<Config><General><GameTick>20</GameTick></General></Config>";
     Create();
     EXPECT_EQ(Get<ui::TTimer>("Timer1").Interval(), 20u);
 

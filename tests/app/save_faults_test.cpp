@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindow.h"
-#include "fakes/FakePlatform.h"
+#include "app/main_window_fixture.h"
 #include "model/XmlConfig.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/toolkit/Toolkit.h"
 
 namespace km {
 namespace {
 
-const std::string Folder = "C:\\Keymesh\\";
-const std::string ConfigPath = Folder + "keymesh.xml";
 const std::string BadPath = ConfigPath + ".bad";
 
 const char* const GoodConfig = R"(<?xml version="1.0"?>
@@ -50,31 +45,27 @@ struct Outcome {
 
 // One run: start with `stored` as keymesh.xml, rename a device, end; the N-th fallible call fails.
 Outcome RunOnce(const Scenario& scenario, int failAt) {
-    fakes::FakePlatform p;
     fakes::FaultPlan faults{failAt};
+    MainWindowHarness window;
+    fakes::FakePlatform& p = window.p;
     p.Files.Faults = p.Queue.Faults = &faults;
     p.Files.Files[ConfigPath] = scenario.Stored;
     if (scenario.WithEarlierCopy)
         p.Files.Files[BadPath] = EarlierCopy;
     p.RawInput.Devices = std::vector<RawDeviceEntry>{{0x11, RimTypeKeyboard, "\\\\?\\HID#KBD1"},
                                                      {0x12, RimTypeKeyboard, "\\\\?\\HID#KBD2"}};
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    ui::BuildMainForm(view);
-    view.AttachTimers(&p.Timers);
-    auto form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
-    form->FormCreate(0x500);
-    view.Get<ui::TListView>("ListView1").UserEditedCaption(1, "Throttle");
+    window.Create();
+    window.Get<ui::TListView>("ListView1").UserEditedCaption(1, "Throttle");
 
     const std::size_t boxes =
         p.Dialogs.Messages.size() + p.Dialogs.Errors.size() + p.Dialogs.MessageDialogs.size();
     if (scenario.End == Ending::Close) {
-        form->FormCloseQuery();
+        window.form->FormCloseQuery();
     } else {
-        std::intptr_t result = 0;
-        form->HandleMessage(msg::QueryEndSession, 0, 0, result);
-        form->HandleMessage(msg::EndSession, 1, 0, result);
+        window.Send(msg::QueryEndSession, 0, 0);
+        window.Send(msg::EndSession, 1, 0);
     }
-    form.reset();
+    window.form.reset();
     Outcome outcome;
     outcome.FallibleCalls = faults.Count;
     outcome.BoxesAtTheEnd = static_cast<int>(p.Dialogs.Messages.size() + p.Dialogs.Errors.size() +

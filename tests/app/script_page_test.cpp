@@ -4,11 +4,8 @@
 
 #include <functional>
 
-#include "app/MainWindow.h"
 #include "app/ServiceMacroActions.h"
-#include "fakes/FakePlatform.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/toolkit/Toolkit.h"
+#include "app/main_window_fixture.h"
 
 namespace km {
 namespace {
@@ -22,17 +19,11 @@ std::string Config(const std::string& general,
     return xml + "</Macros></Config>";
 }
 
-struct ScriptPageTest : ::testing::Test {
-    ScriptPageTest() { ui::BuildMainForm(view); }
-
+struct ScriptPageTest : MainWindowTest {
+    // Starts the main window with this configuration.
     void Create(const std::string& config) {
-        p.Files.Files["C:\\Keymesh\\keymesh.xml"] = config;
-        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
-        form->FormCreate(0x500);
-    }
-    template <class T>
-    T& Get(const char* name) {
-        return view.Get<T>(name);
+        p.Files.Files[ConfigPath] = config;
+        MainWindowHarness::Create();
     }
     fakes::FakeScriptControl& check() { return *p.Scripts.Controls[0]; }
     fakes::FakeScriptControl& run() { return *p.Scripts.Controls[1]; }
@@ -41,10 +32,6 @@ struct ScriptPageTest : ::testing::Test {
     void Select(int index) { Get<ui::TListBox>("MacrosLB").UserSelect(index); }
     std::string Panel1() { return Get<ui::TStatusBar>("StatusBar").Panel(1).Text; }
     bool Panel1Red() { return Get<ui::TStatusBar>("StatusBar").Panel(1).TextColor == ui::clRed; }
-
-    fakes::FakePlatform p;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
 };
 
 TEST_F(ScriptPageTest, StartUpCompilesEveryScriptMacroIntoTheRunControl) {
@@ -144,7 +131,7 @@ TEST_F(ScriptPageTest, AStoredLanguageThatIsNotInstalledRunsAsVBScriptButStaysIn
     EXPECT_TRUE(macro(0).Compiled);
     const auto saved = [&] {
         form->FormCloseQuery();
-        return p.Files.Files["C:\\Keymesh\\keymesh.xml"];
+        return p.Files.Files[ConfigPath];
     };
     const std::string kept = saved();
     EXPECT_NE(kept.find("<ScriptLanguage>Klingon</ScriptLanguage>"), std::string::npos) << kept;
@@ -158,7 +145,7 @@ TEST_F(ScriptPageTest, ALanguageTheUserChoseReplacesTheStoredOneThatIsNotInstall
                {{"A", "x"}}));
     Get<ui::TComboBox>("ScriptLanguageCB").UserSetText("JScript");
     form->FormCloseQuery();
-    const std::string saved = p.Files.Files["C:\\Keymesh\\keymesh.xml"];
+    const std::string saved = p.Files.Files[ConfigPath];
     EXPECT_NE(saved.find("<ScriptLanguage>JScript</ScriptLanguage>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<ProcBegin>function %s() {</ProcBegin>"), std::string::npos) << saved;
 }

@@ -6,13 +6,10 @@
 #include <cctype>
 #include <set>
 
-#include "app/MainWindow.h"
 #include "app/ServiceMacroActions.h"
 #include "app/Services.h"
-#include "fakes/FakePlatform.h"
+#include "app/main_window_fixture.h"
 #include "sim/SimConnectLink.h"
-#include "ui/MainWindowLayout.h"
-#include "ui/toolkit/Toolkit.h"
 
 namespace km {
 namespace {
@@ -26,18 +23,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-class SimConnectFormTest : public ::testing::Test {
+class SimConnectFormTest : public MainWindowTest {
 protected:
-    SimConnectFormTest() {
-        ui::BuildMainForm(view);
-        view.AttachTimers(&p.Timers);
-        p.SimConnect.Loadable = true;
-    }
-
-    void Create() {
-        form = std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{});
-        form->FormCreate(0x500);
-    }
+    SimConnectFormTest() { p.SimConnect.Loadable = true; }
 
     std::string Panel(int index) { return view.Get<ui::TStatusBar>("StatusBar").Panel(index).Text; }
     ui::TAction& StartEvent() { return view.Get<ui::TAction>("StartEvent"); }
@@ -48,10 +36,6 @@ protected:
         std::intptr_t result = 0;
         EXPECT_TRUE(form->HandleMessage(msg::SimConnect, 0, 0, result));
     }
-
-    fakes::FakePlatform p;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
 };
 
 TEST_F(SimConnectFormTest, StartConnectsAndAQuitLetsTheUserConnectAgain) {

@@ -3,16 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/MainWindow.h"
-#include "fakes/FakeModalHost.h"
-#include "fakes/FakePlatform.h"
+#include "app/main_window_fixture.h"
 #include "model/GameDeviceRecord.h"
-#include "ui/MainWindowLayout.h"
 #include "ui/dialogs/GameTriggerForm.h"
 #include "ui/dialogs/MouseTriggerForm.h"
-#include "ui/pages/MacroEditorPage.h"
 #include "ui/pages/TriggerScan.h"
-#include "ui/toolkit/Toolkit.h"
 
 namespace km {
 namespace {
@@ -21,16 +16,12 @@ using ::testing::ElementsAre;
 
 constexpr DeviceHandle Kbd1 = 0x11, Kbd2 = 0x12, Mouse1 = 0x21;
 
-class WindowScanTest : public ::testing::Test {
+class WindowScanTest : public MainWindowTest {
 protected:
     WindowScanTest() {
-        ui::BuildMainForm(view);
-        view.AttachTimers(&p.Timers);
         p.RawInput.Devices = std::vector<RawDeviceEntry>{
             {Kbd1, RimTypeKeyboard, "K1"}, {Kbd2, RimTypeKeyboard, "K2"}, {Mouse1, RimTypeMouse, "M1"}};
-        form =
-            std::make_unique<TKeymeshForm>(p.Ports, p.InputThread, view, std::vector<std::string>{}, &modal);
-        form->FormCreate(0x500);
+        Create({}, &modal);
         form->Scan->AskAlreadyUsed = [this](const std::string& text) {
             asked.push_back(text);
             return answer;
@@ -38,48 +29,21 @@ protected:
     }
 
     TKeyboardMacro& New(const std::string& name) {
-        view.Get<ui::TAction>("NewMacroAction").Execute();
+        NewMacro();
         view.Get<ui::TEdit>("NameEdit").UserSetText(name);
-        return *form->MacroEditor->SelectedMacro();
-    }
-    void Choose(TKeyboardMacro& m) {
-        auto& list = view.Get<ui::TListBox>("MacrosLB");
-        list.UserSelect(list.Items().IndexOfObject(&m));
+        return *SelectedMacro();
     }
     // The input reaches Raw Input and then the hook question, as a real key or button does.
     void Perform(DeviceHandle device, std::uint32_t msg, std::uint16_t code, std::uint16_t buttonFlags = 0,
                  std::uint16_t buttonData = 0) {
-        RawInputData data;
-        data.Device = device;
-        if (device == Mouse1) {
-            data.Type = RimTypeMouse;
-            data.Mouse.ButtonFlags = buttonFlags;
-            data.Mouse.ButtonData = buttonData;
-        } else {
-            data.Type = RimTypeKeyboard;
-            data.Keyboard.VKey = code;
-            data.Keyboard.Message = msg;
-        }
-        p.InputThread.Input(data);
+        p.InputThread.Input(device == Mouse1 ? MouseData(device, buttonFlags, buttonData)
+                                             : KeyData(device, code, msg));
         p.InputThread.Ask(msg, device == Mouse1 ? 0 : code);
         Pump();
-    }
-    // Hands the posted messages to the window, as its message loop does.
-    void Pump() {
-        while (!p.Queue.Messages.empty()) {
-            WindowMessage m = p.Queue.Messages.front();
-            p.Queue.Messages.erase(p.Queue.Messages.begin());
-            std::intptr_t result = 0;
-            form->HandleMessage(m.Msg, m.WParam, m.LParam, result);
-        }
     }
     void Scan() { view.Get<ui::TButton>("SetButton").UserClick(); }
     bool Splash() { return view.Get<ui::TPanel>("SplashPanel").Visible(); }
 
-    fakes::FakePlatform p;
-    fakes::FakeModalHost modal;
-    ui::TForm view{"KeymeshForm", "TKeymeshForm"};
-    std::unique_ptr<TKeymeshForm> form;
     std::vector<std::string> asked;
     int answer = ui::mrAbort;
 };
@@ -185,7 +149,7 @@ TEST_F(WindowScanTest, TheSameKeyInAnotherLayerOrForOtherProgramsIsNoConflict) {
     EXPECT_EQ(lights.KeyCode, 'L');
 
     // "..." adds a running program to the list.
-    Choose(lights);
+    SelectMacro(lights);
     p.Desktop.Programs = {"explorer.exe", "Prepar3D.exe"};
     modal.User = [](ui::TForm& dialog) {
         dialog.Get<ui::TListBox>("ProgramsLB").UserSelect(1);
@@ -245,18 +209,13 @@ TEST_F(WindowScanTest, ADeviceArrivingBeforeTheResultIsHandledDoesNotTakeTheTrig
     TKeyboardMacro& m = New("Click");
     modal.User = [](ui::TForm& dialog) { dialog.Get<ui::TButton>("OKBtn").UserClick(); };
     Scan();
-    RawInputData data;
-    data.Device = Mouse1;
-    data.Type = RimTypeMouse;
-    data.Mouse.ButtonFlags = 1; // left button down
-    p.InputThread.Input(data);
+    p.InputThread.Input(MouseData(Mouse1, 1)); // left button down
     p.InputThread.Ask(msg::LButtonDown, 0);
     // The capture is handed over; before its result is handled, a keyboard is plugged in and takes the
     // mouse's row.
     WindowMessage captured;
     ASSERT_TRUE(p.Queue.TakeMessage(msg::InputScanned, captured));
-    std::intptr_t result = 0;
-    form->HandleMessage(captured.Msg, captured.WParam, captured.LParam, result);
+    Send(captured.Msg, captured.WParam, captured.LParam);
     p.RawInput.Devices->push_back({0x13, RimTypeKeyboard, "K3"});
     form->InputDeviceChange(1, 0x13);
     ASSERT_EQ(form->Devices[2].Handle, 0x13u);

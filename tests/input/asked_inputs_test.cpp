@@ -15,8 +15,6 @@
 namespace km::inputtest {
 namespace {
 
-using ::testing::IsEmpty;
-
 constexpr DeviceHandle Silent = 99;
 
 class World : public InputFixture {
@@ -30,10 +28,8 @@ public:
     using InputFixture::KbdA;
     using InputFixture::KbdB;
     using InputFixture::Key;
-    using InputFixture::KeyData;
     using InputFixture::macros;
     using InputFixture::MouseA;
-    using InputFixture::MouseData;
     using InputFixture::p;
     using InputFixture::PumpInputMessages;
     using InputFixture::q;
@@ -123,7 +119,7 @@ std::vector<Input> EveryInput() {
         for (int key = 0; key < 256; ++key)
             for (std::uint32_t message : {msg::KeyDown, msg::KeyUp, msg::SysKeyDown, msg::SysKeyUp}) {
                 const auto vk = static_cast<std::uint16_t>(key);
-                inputs.push_back({World::KeyData(device, vk, message), message, key, true,
+                inputs.push_back({KeyData(device, vk, message), message, key, true,
                                   "key " + std::to_string(key) + " message " + std::to_string(message) +
                                       " device " + std::to_string(device)});
             }
@@ -138,8 +134,8 @@ std::vector<Input> EveryInput() {
         {1024, 120, msg::MouseWheel}, {1024, static_cast<std::uint16_t>(-120), msg::MouseWheel},
     };
     for (const Mouse& m : mouse)
-        inputs.push_back({World::MouseData(World::MouseA, m.Flags, m.Data), m.Message, hook::MouseAsked,
-                          false, "mouse " + std::to_string(m.Message) + "/" + std::to_string(m.Data)});
+        inputs.push_back({MouseData(World::MouseA, m.Flags, m.Data), m.Message, hook::MouseAsked, false,
+                          "mouse " + std::to_string(m.Message) + "/" + std::to_string(m.Data)});
     return inputs;
 }
 
