@@ -15,6 +15,10 @@
 
 namespace km::gametest {
 
+// The matchers that nearly every test of this fixture compares with.
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
 struct AxisCall {
     std::string Procedure, Device, Axis;
     std::int32_t Value;

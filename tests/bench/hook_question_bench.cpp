@@ -39,10 +39,7 @@ const char* const Layers[] = {"", "Fn", "Nav", "Num"};
 struct Setup {
     fakes::FakePlatform fake;
     NullQueue queue;
-    Platform ports{fake.Clock,    fake.Debug,        fake.Files,        queue,
-                   fake.Timers,   fake.Desktop,      fake.RawInput,     fake.Hook,
-                   fake.Keyboard, fake.Shell,        fake.Dialogs,      fake.CodePage,
-                   fake.Scripts,  fake.ScriptSystem, fake.InterProcess, fake.SimConnect};
+    Platform ports = fake.PortsWithQueue(queue);
     TDebugLog globals{fake.Debug, fake.Clock, fake.Files};
     TDeviceList devices;
     TMacroList macros;

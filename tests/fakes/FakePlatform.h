@@ -281,9 +281,13 @@ struct FakePlatform {
     FakeMessageQueue InputQueue;
     FakeInputThread InputThread{RawInput, Clock, InputQueue};
 
-    Platform Ports{Clock,    Debug,        Files,        Queue,      Timers,   Desktop,
-                   RawInput, Hook,         Keyboard,     Shell,      Dialogs,  CodePage,
-                   Scripts,  ScriptSystem, InterProcess, SimConnect, GameInput};
+    // These fakes as the ports, but for the main thread's queue: a test of the input path may want one
+    // that keeps nothing or that another thread can post to.
+    Platform PortsWithQueue(IMessageQueue& queue) {
+        return {Clock, Debug,   Files,    queue,   Timers,       Desktop,      RawInput,   Hook,     Keyboard,
+                Shell, Dialogs, CodePage, Scripts, ScriptSystem, InterProcess, SimConnect, GameInput};
+    }
+    Platform Ports = PortsWithQueue(Queue);
 };
 
 } // namespace km::fakes

@@ -9,9 +9,6 @@
 namespace km::gametest {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
 class AxisEventTest : public GameFixture {
 protected:
     fakes::FakeController& stick = p.GameInput.Add("Stick", 1);

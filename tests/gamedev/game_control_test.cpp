@@ -7,9 +7,6 @@
 namespace km::gametest {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
 using GameControlTest = GameFixture;
 
 TEST_F(GameControlTest, WithoutDirectInputNothingIsListedAndTheFailureIsLogged) {

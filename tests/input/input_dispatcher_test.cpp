@@ -6,8 +6,6 @@ namespace km::inputtest {
 namespace {
 
 using ::testing::Contains;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr std::uint16_t VkF1 = 0x70;
@@ -299,9 +297,7 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
         bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
         void FinishMessage(const WindowMessage&) override {}
     } queue;
-    Platform ports{p.Clock,    p.Debug,        p.Files,        queue,       p.Timers,  p.Desktop,
-                   p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
-                   p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
+    Platform ports = p.PortsWithQueue(queue);
     TDebugLog quietLog{p.Debug, p.Clock, p.Files}; // off
     fakes::FakeMessageQueue quietWindow;
     fakes::FakeInputThread quietThread{p.RawInput, p.Clock, quietWindow};

@@ -5,9 +5,6 @@
 namespace km::inputtest {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
 class TestAreaTest : public InputFixture {};
 
 TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {

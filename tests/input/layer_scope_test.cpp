@@ -5,9 +5,6 @@
 namespace km::inputtest {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
 constexpr std::uint16_t VkF1 = 0x70, VkF2 = 0x71, VkF3 = 0x72, VkF4 = 0x73;
 
 class LayerScopeTest : public InputFixture {

@@ -124,9 +124,7 @@ protected:
     // thread's notices of new asked inputs.
     LockedInputThread inputThread;
     LockedQueue& inputQueue = inputThread.Messages;
-    Platform ports{p.Clock,    p.Debug,        p.Files,        mainQueue,   p.Timers,  p.Desktop,
-                   p.RawInput, p.Hook,         p.Keyboard,     p.Shell,     p.Dialogs, p.CodePage,
-                   p.Scripts,  p.ScriptSystem, p.InterProcess, p.SimConnect};
+    Platform ports = p.PortsWithQueue(mainQueue);
     TDebugLog log{p.Debug, p.Clock, p.Files};
     TDeviceList devices;
     TMacroList macros;

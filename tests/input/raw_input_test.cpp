@@ -1,13 +1,14 @@
 #include "input_fixture.h"
 
+#include <optional>
+
 #include "fakes/LogLines.h"
 #include "input/MessageNames.h"
 
 namespace km::inputtest {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using ::testing::FieldsAre;
 
 TEST(EnumerateDevicesTest, KeyboardsThenMiceWithTheirOwnNumbersAndUpperCaseIds) {
     fakes::FakePlatform p;
@@ -64,6 +65,22 @@ protected:
             AddMouseMacro("Button", 99, mouse, 0);
         d.BuildIgnoreList();
     }
+
+    // One WM_INPUT message with this data and message time, read by the question path.
+    struct Reading {
+        std::vector<std::string> Log;    // the lines it logged
+        std::optional<TInputEvent> Kept; // the event it kept for its question
+    };
+    Reading Read(const RawInputData& data, std::uint32_t time) {
+        TakeLog();
+        const std::size_t before = q.PendingEvents().size();
+        q.WmInputMessage(p.RawInput.Add(data), time);
+        Reading reading{TakeLog(), std::nullopt};
+        EXPECT_LE(q.PendingEvents().size(), before + 1);
+        if (q.PendingEvents().size() > before)
+            reading.Kept = q.PendingEvents().back();
+        return reading;
+    }
 };
 
 TEST_F(RawInputMessageTest, KeyboardMessagesGiveTransitionsAndOthersAreOnlyLogged) {
@@ -78,21 +95,13 @@ TEST_F(RawInputMessageTest, KeyboardMessagesGiveTransitionsAndOthersAreOnlyLogge
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
-        const std::size_t before = q.PendingEvents().size();
-        TakeLog();
         p.Clock.Tick = 5000;
-        q.WmInputMessage(p.RawInput.Add(KeyData(KbdB, 0x41, c.Message, 7)), 4321);
-        EXPECT_THAT(TakeLog(), ElementsAre("WM_INPUT (4321) KEYBOARD message " + MessageName(c.Message) +
-                                           ". Key code: 65. Dev handle: 12, ext info:7"));
-        ASSERT_EQ(q.PendingEvents().size(), before + (c.Kept ? 1u : 0u));
-        if (c.Kept) {
-            const TInputEvent& e = q.PendingEvents().back();
-            EXPECT_EQ(e.Kind, EventKindKeyboard);
-            EXPECT_EQ(e.Device, KbdB);
-            EXPECT_EQ(e.Code, 0x41);
-            EXPECT_EQ(e.Msg, c.Message);
-            EXPECT_EQ(e.Down, c.Down);
-            EXPECT_EQ(e.Time, 4321u) << "the message time, not the clock";
+        const Reading read = Read(KeyData(KbdB, 0x41, c.Message, 7), 4321);
+        EXPECT_THAT(read.Log, ElementsAre("WM_INPUT (4321) KEYBOARD message " + MessageName(c.Message) +
+                                          ". Key code: 65. Dev handle: 12, ext info:7"));
+        ASSERT_EQ(read.Kept.has_value(), c.Kept);
+        if (c.Kept) { // at the message time, not the clock
+            EXPECT_THAT(*read.Kept, FieldsAre(EventKindKeyboard, KbdB, 0x41, c.Message, c.Down, 4321u));
         }
     }
 }
@@ -120,28 +129,18 @@ TEST_F(RawInputMessageTest, MouseButtonFlagsNameExactlyOneTransition) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ButtonFlags);
-        const std::size_t before = q.PendingEvents().size();
-        TakeLog();
         RawInputData data = MouseData(MouseA, c.ButtonFlags, c.ButtonData, 3);
         data.Mouse.Flags = 1;
         data.Mouse.LastX = -5;
         data.Mouse.LastY = 7;
-        q.WmInputMessage(p.RawInput.Add(data), 777);
-        EXPECT_THAT(TakeLog(), ElementsAre("WM_INPUT (777) MOUSE usFlags 1. Button flags: " +
-                                           std::to_string(c.ButtonFlags) +
-                                           ". Dev handle: 21. X :-5. Y :7. ExtraInfo :3"));
-        if (c.Msg == 0) {
-            EXPECT_EQ(q.PendingEvents().size(), before);
-            continue;
+        const Reading read = Read(data, 777);
+        EXPECT_THAT(read.Log, ElementsAre("WM_INPUT (777) MOUSE usFlags 1. Button flags: " +
+                                          std::to_string(c.ButtonFlags) +
+                                          ". Dev handle: 21. X :-5. Y :7. ExtraInfo :3"));
+        ASSERT_EQ(read.Kept.has_value(), c.Msg != 0);
+        if (c.Msg != 0) {
+            EXPECT_THAT(*read.Kept, FieldsAre(EventKindMouse, MouseA, 0, c.Msg, c.Down, 777u));
         }
-        ASSERT_EQ(q.PendingEvents().size(), before + 1);
-        const TInputEvent& e = q.PendingEvents().back();
-        EXPECT_EQ(e.Kind, EventKindMouse);
-        EXPECT_EQ(e.Device, MouseA);
-        EXPECT_EQ(e.Code, 0);
-        EXPECT_EQ(e.Msg, c.Msg);
-        EXPECT_EQ(e.Down, c.Down);
-        EXPECT_EQ(e.Time, 777u);
     }
 }
 

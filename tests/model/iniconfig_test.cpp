@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakePlatform.h"
+#include "macro_load_cases.h"
 #include "model/IniConfig.h"
 #include "model/XmlConfig.h"
 
@@ -93,13 +94,7 @@ protected:
 };
 
 TEST_F(IniConfigTest, MacroValues) {
-    struct Case {
-        std::string Body;
-        bool Accepted;
-        std::int32_t KeyCode = -1, ButtonIndex = -1;
-        std::uint8_t MouseEvent = 0, Direction = 0, Action = ActionSEQ;
-    };
-    const Case cases[] = {
+    const MacroLoadCase cases[] = {
         {"Action=SEQ\nKeyCode=0x41", true, 65},
         {"Action=SEQ\nKeyCode=abc", true, -1},
         {"Action=SIMC\nMouseEvent=7", true, -1, -1, 0, 0, ActionSIMC},
@@ -117,16 +112,8 @@ TEST_F(IniConfigTest, MacroValues) {
     for (const auto& c : cases) {
         macros.Items.clear();
         Load("[Macro.0]\n" + c.Body + "\n");
-        ASSERT_EQ(macros.Count(), c.Accepted ? 1u : 0u) << c.Body;
-        if (!c.Accepted)
-            continue;
-        const TKeyboardMacro& m = macros[0];
-        EXPECT_EQ(m.KeyCode, c.KeyCode) << c.Body;
-        EXPECT_EQ(m.ButtonIndex, c.ButtonIndex) << c.Body;
-        EXPECT_EQ(m.MouseEvent, c.MouseEvent) << c.Body;
-        EXPECT_EQ(m.Direction, c.Direction) << c.Body;
-        EXPECT_EQ(m.Action, c.Action) << c.Body;
-        EXPECT_EQ(m.ScriptControl, nullptr);
+        ASSERT_LE(macros.Count(), 1u) << c.Body;
+        ExpectLoadedAsTheCaseSays(macros.Count() == 1 ? &macros[0] : nullptr, c, nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "fakes/FakePlatform.h"
 #include "fakes/ScriptControlStandIn.h"
+#include "macro_load_cases.h"
 #include "model/GameDeviceRecord.h"
 #include "model/XmlConfig.h"
 #include "model/XmlEncoding.h"
@@ -54,13 +55,7 @@ protected:
 };
 
 TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
-    struct Case {
-        std::string Body;
-        bool Accepted;
-        std::int32_t KeyCode = -1, ButtonIndex = -1;
-        std::uint8_t MouseEvent = 0, Direction = 0, Action = ActionSEQ;
-    };
-    const Case cases[] = {
+    const MacroLoadCase cases[] = {
         {"", true},
         {"<KEYCODE>65</KEYCODE><action>SIMC</action><direction>Up</direction>", true, 65, -1, 0, 1,
          ActionSIMC},
@@ -81,18 +76,8 @@ TEST_F(XmlConfigTest, MacroValuesAndDefaults) {
         {"<MouseEvent>2</MouseEvent><MouseEvent>-1</MouseEvent>", true, -1, -1, 2},
         {"<MouseEvent>wheel</MouseEvent>", true, -1, -1, 0},
     };
-    for (const auto& c : cases) {
-        const TKeyboardMacro* m = LoadOneMacro(c.Body);
-        ASSERT_EQ(m != nullptr, c.Accepted) << c.Body;
-        if (!m)
-            continue;
-        EXPECT_EQ(m->KeyCode, c.KeyCode) << c.Body;
-        EXPECT_EQ(m->ButtonIndex, c.ButtonIndex) << c.Body;
-        EXPECT_EQ(m->MouseEvent, c.MouseEvent) << c.Body;
-        EXPECT_EQ(m->Direction, c.Direction) << c.Body;
-        EXPECT_EQ(m->Action, c.Action) << c.Body;
-        EXPECT_EQ(m->ScriptControl, script);
-    }
+    for (const auto& c : cases)
+        ExpectLoadedAsTheCaseSays(LoadOneMacro(c.Body), c, script);
 }
 
 TEST_F(XmlConfigTest, TextValuesAndTheCommandQuotingRule) {
@@ -171,22 +156,9 @@ TEST_F(XmlConfigTest, AbsentDeviceIsKeptAndWrittenBackAfterThePresentOnesOfItsKi
     EXPECT_NE(at("<Device>Cockpit</Device>"), std::string::npos);
 }
 
-TEST_F(XmlConfigTest, SavedDocumentLayout) {
-    devices.Rows.resize(1);
-    auto* m = macros.Add(std::make_unique<TKeyboardMacro>());
-    m->DeviceName = "Kbd1";
-    m->Name = "Jump";
-    m->ButtonIndex = 0;
-    m->MouseEvent = MouseWheel;
-    m->KeyCode = 65;
-    m->Direction = 1;
-    m->Action = ActionSIMC;
-    m->SetParams("1;2");
-    auto* k = macros.Add(std::make_unique<TKeyboardMacro>());
-    k->KeyCode = 65;
-    k->ButtonIndex = 0;
-    k->SCText = true;
-    EXPECT_EQ(SaveXmlConfig(settings, devices, macros), R"(<?xml version="1.0" encoding="UTF-8"?>
+// The file's layout: settings at their defaults, a renamed keyboard, a mouse macro, a key macro and a
+// macro of no device with both a key and a button; written before layers and program lists existed.
+const char* const SavedDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Config>
   <General>
     <Language></Language>
@@ -203,22 +175,35 @@ TEST_F(XmlConfigTest, SavedDocumentLayout) {
   </General>
   <Devices>
     <Keyboard>
-      <Name>Kbd1</Name>
+      <Name>Pad</Name>
       <SystemID>\\?\HID#KBD_A</SystemID>
     </Keyboard>
   </Devices>
   <Macros>
     <Macro>
-      <Device>Kbd1</Device>
+      <Device>Pad</Device>
       <Name>Jump</Name>
       <MouseEvent>1</MouseEvent>
       <Direction>up</Direction>
       <Action>SIMC</Action>
       <Sequence></Sequence>
-      <SCEvent></SCEvent>
+      <SCEvent>FLAPS_INCR</SCEvent>
       <ScriptSource></ScriptSource>
       <SCText>0</SCText>
       <SCParams>1;2</SCParams>
+      <Command></Command>
+    </Macro>
+    <Macro>
+      <Device>Pad</Device>
+      <Name>Gear</Name>
+      <KeyCode>71</KeyCode>
+      <Direction>down</Direction>
+      <Action>SEQ</Action>
+      <Sequence>g</Sequence>
+      <SCEvent></SCEvent>
+      <ScriptSource></ScriptSource>
+      <SCText>0</SCText>
+      <SCParams></SCParams>
       <Command></Command>
     </Macro>
     <Macro>
@@ -237,7 +222,31 @@ TEST_F(XmlConfigTest, SavedDocumentLayout) {
     </Macro>
   </Macros>
 </Config>
-)");
+)";
+
+TEST_F(XmlConfigTest, SavedDocumentLayout) {
+    devices.Rows.resize(1);
+    devices[0].Name = "Pad";
+    auto* m = macros.Add(std::make_unique<TKeyboardMacro>());
+    m->DeviceName = "Pad";
+    m->Name = "Jump";
+    m->ButtonIndex = 0;
+    m->MouseEvent = MouseWheel;
+    m->KeyCode = 65;
+    m->Direction = 1;
+    m->Action = ActionSIMC;
+    m->SCEvent = "FLAPS_INCR";
+    m->SetParams("1;2");
+    auto* g = macros.Add(std::make_unique<TKeyboardMacro>());
+    g->DeviceName = "Pad";
+    g->Name = "Gear";
+    g->KeyCode = 71;
+    g->Sequence = "g";
+    auto* k = macros.Add(std::make_unique<TKeyboardMacro>());
+    k->KeyCode = 65;
+    k->ButtonIndex = 0;
+    k->SCText = true;
+    EXPECT_EQ(SaveXmlConfig(settings, devices, macros), SavedDocument);
     settings.GameTick = 20;
     settings.XPLDuringCompilation = true;
     const std::string saved = SaveXmlConfig(settings, devices, macros);
@@ -322,62 +331,11 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
 
 // A file written before layers and program lists existed comes back byte for byte.
 TEST_F(XmlConfigTest, ADocumentWithoutLayersOrProgramsSavesBackAsItWas) {
-    const std::string stored = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Config>
-  <General>
-    <Language></Language>
-    <ScriptLanguage>VBScript</ScriptLanguage>
-    <ProcBegin></ProcBegin>
-    <ProcEnd></ProcEnd>
-    <ScriptRoutines></ScriptRoutines>
-    <MinimizeToTray>0</MinimizeToTray>
-    <StartMinimized>0</StartMinimized>
-    <AllowScriptGUI>0</AllowScriptGUI>
-    <ScriptTimeout>10</ScriptTimeout>
-    <BufferTimeout>2000</BufferTimeout>
-    <BufferNotification>0</BufferNotification>
-  </General>
-  <Devices>
-    <Keyboard>
-      <Name>Pad</Name>
-      <SystemID>\\?\HID#KBD_A</SystemID>
-    </Keyboard>
-  </Devices>
-  <Macros>
-    <Macro>
-      <Device>Pad</Device>
-      <Name>Gear</Name>
-      <KeyCode>71</KeyCode>
-      <Direction>down</Direction>
-      <Action>SEQ</Action>
-      <Sequence>g</Sequence>
-      <SCEvent></SCEvent>
-      <ScriptSource></ScriptSource>
-      <SCText>0</SCText>
-      <SCParams></SCParams>
-      <Command></Command>
-    </Macro>
-    <Macro>
-      <Device>Pad</Device>
-      <Name>Flaps</Name>
-      <KeyCode>70</KeyCode>
-      <Direction>up</Direction>
-      <Action>SIMC</Action>
-      <Sequence></Sequence>
-      <SCEvent>FLAPS_INCR</SCEvent>
-      <ScriptSource></ScriptSource>
-      <SCText>1</SCText>
-      <SCParams>1;2</SCParams>
-      <Command></Command>
-    </Macro>
-  </Macros>
-</Config>
-)";
     TDeviceList present;
     present.Add(std::make_unique<THIDKeyboard>("\\\\?\\HID#KBD_A", 1))->Name = "Kbd1";
-    ASSERT_EQ(LoadXmlConfig(stored, settings, present, macros, script, files, codePage), "");
-    ASSERT_EQ(macros.Count(), 2u);
-    EXPECT_EQ(SaveXmlConfig(settings, present, macros), stored);
+    ASSERT_EQ(LoadXmlConfig(SavedDocument, settings, present, macros, script, files, codePage), "");
+    ASSERT_EQ(macros.Count(), 3u);
+    EXPECT_EQ(SaveXmlConfig(settings, present, macros), SavedDocument);
 }
 
 TEST_F(XmlConfigTest, ALayerMacroWithAnUnknownCommandIsRefusedAndNamed) {
