@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Texts.h"
-#include "base/DebugLog.h"
-#include "fakes/FakePlatform.h"
 #include "fakes/LogLines.h"
 #include "fakes/RawInputSamples.h"
 #include "input/InputDispatcher.h"
-#include "model/Macro.h"
+#include "input_world.h"
 
 namespace km::inputtest {
 
@@ -51,15 +48,10 @@ public:
     void RunScript(IScriptControl*, const std::string&) override {}
 };
 
-class InputFixture : public ::testing::Test {
+class InputFixture : public ::testing::Test, protected InputWorld {
 protected:
     static constexpr DeviceHandle KbdA = 11, KbdB = 12, MouseA = 21;
 
-    fakes::FakePlatform p;
-    TDebugLog globals{p.Debug, p.Clock, p.Files};
-    TDeviceList devices;
-    TMacroList macros;
-    TTexts texts;
     RecordingActions actions;
     std::vector<std::string>& fired = actions.Typed; // what the fired macros typed, in firing order
     RecordingTestArea area;
@@ -68,7 +60,6 @@ protected:
     TQuestionPath& q = d.Questions();
 
     InputFixture() {
-        texts.LoadDefaults();
         globals.StartDebug("");
         AddDevice<THIDKeyboard>("Kbd1", KbdA);
         AddDevice<THIDKeyboard>("Kbd2", KbdB);

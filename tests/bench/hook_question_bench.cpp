@@ -3,11 +3,8 @@
 // the asked-for event the newest of the pending ones.
 #include <benchmark/benchmark.h>
 
-#include "base/Texts.h"
-#include "base/DebugLog.h"
-#include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
-#include "model/Macro.h"
+#include "input_world.h"
 
 namespace {
 
@@ -36,16 +33,11 @@ constexpr int Keyboards = 8;
 constexpr std::uint16_t AskedKey = 'Z';
 const char* const Layers[] = {"", "Fn", "Nav", "Num"};
 
-struct Setup {
-    fakes::FakePlatform fake;
+struct Setup : InputWorld {
     NullQueue queue;
-    Platform ports = fake.PortsWithQueue(queue);
-    TDebugLog globals{fake.Debug, fake.Clock, fake.Files};
-    TDeviceList devices;
-    TMacroList macros;
-    TTexts texts;
+    Platform ports = p.PortsWithQueue(queue);
     NoActions actions;
-    TInputDispatcher dispatcher{ports, fake.InputThread, globals, devices, macros, actions, texts};
+    TInputDispatcher dispatcher{ports, p.InputThread, globals, devices, macros, actions, texts};
     // The input thread's side, called straight as its window does.
     TQuestionPath& questions = dispatcher.Questions();
     TInputEvent asked;
@@ -54,7 +46,6 @@ struct Setup {
     // list of programs; the asked key has a macro in each layer, and the one in force is in the active
     // layer, limited to the program in front, behind macros of other programs on the same key.
     Setup(int macroCount, int pendingCount, bool layered = false) {
-        texts.LoadDefaults();
         for (int k = 1; k <= Keyboards; ++k) {
             auto device =
                 std::make_unique<THIDKeyboard>("KBD" + std::to_string(k), static_cast<DeviceHandle>(k));
@@ -91,13 +82,13 @@ struct Setup {
             macros.Items.back()->Programs = "notepad.exe;Prepar3D.exe;fsx.exe";
         }
         dispatcher.BuildIgnoreList();
-        fake.InputThread.HandleNotices();
+        p.InputThread.HandleNotices();
         if (layered) {
             questions.ForegroundProgramChanged("C:\\FSX\\fsx.exe");
             dispatcher.SetLayer("Kbd" + std::to_string(Keyboards), "Fn");
         }
 
-        const std::uint32_t now = fake.Clock.Tick; // nothing goes stale
+        const std::uint32_t now = p.Clock.Tick; // nothing goes stale
         for (int i = 0; i + 1 < pendingCount; ++i) {
             TInputEvent e;
             e.Kind = EventKindKeyboard;

@@ -12,12 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "base/DebugLog.h"
-#include "base/Texts.h"
-#include "fakes/FakePlatform.h"
 #include "input/InputDispatcher.h"
 #include "input/SnapshotHandover.h"
-#include "model/Macro.h"
+#include "input_world.h"
 
 namespace km {
 namespace {
@@ -111,24 +108,19 @@ TEST(SnapshotHandoverTest, TheReaderSeesWholeSnapshotsInPublishOrder) {
     EXPECT_FALSE(failed);
 }
 
-class QuestionConcurrencyTest : public ::testing::Test {
+class QuestionConcurrencyTest : public ::testing::Test, protected InputWorld {
 protected:
     static constexpr DeviceHandle KbdA = 11, KbdB = 12;
     static constexpr std::uint16_t Anchor = 'Z'; // always a down trigger on KbdB, never edited
     static constexpr std::uint16_t Free = 'Q';   // never a trigger
     static constexpr std::uint16_t Churn[] = {'A', 'B', 'C', 'D'};
 
-    fakes::FakePlatform p;
     LockedQueue mainQueue;
     // The input thread's window's queue holds WM_INPUT waiting for the catch-up pass, and the main
     // thread's notices of new asked inputs.
     LockedInputThread inputThread;
     LockedQueue& inputQueue = inputThread.Messages;
     Platform ports = p.PortsWithQueue(mainQueue);
-    TDebugLog log{p.Debug, p.Clock, p.Files};
-    TDeviceList devices;
-    TMacroList macros;
-    TTexts texts;
     RecordingActions actions;
     struct Area : ITestArea {
         int Shown = 0;
@@ -136,10 +128,9 @@ protected:
         void ShowTestEvent(std::string_view) override { ++Shown; }
         void HideSplashPanel() override {}
     } area;
-    TInputDispatcher d{ports, inputThread, log, devices, macros, actions, texts, &area};
+    TInputDispatcher d{ports, inputThread, globals, devices, macros, actions, texts, &area};
 
     QuestionConcurrencyTest() {
-        texts.LoadDefaults();
         for (auto [name, handle] : {std::pair{"Kbd1", KbdA}, std::pair{"Kbd2", KbdB}}) {
             auto device = std::make_unique<THIDKeyboard>(std::string("\\\\?\\HID#") + name, handle);
             device->Name = name;
@@ -170,7 +161,7 @@ protected:
 TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadEditsAndLogs) {
     const std::int32_t anchorId = AddMacro("Anchor", Anchor, 0).Id;
     d.BuildIgnoreList();
-    log.StartDebug("");
+    globals.StartDebug("");
     constexpr int Questions = 6000;
 
     IInputQuestions& questions = *inputThread.Questions;
@@ -206,7 +197,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     for (int t = 0; t < 2; ++t)
         loggers.emplace_back([&, t] {
             for (int n = 0; n < 500 && !done; ++n)
-                log.DebugLog("logger " + std::to_string(t), "GEN");
+                globals.DebugLog("logger " + std::to_string(t), "GEN");
         });
 
     // The main thread: edits the churn macros, scans, handles what the question path posts.
@@ -249,7 +240,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
             break;
         case 3:
             d.StartScan(static_cast<ScanMode>(1 + random() % 2), {});
-            log.DebugLog("main thread", "GEN");
+            globals.DebugLog("main thread", "GEN");
             break;
         default:
             pump();
@@ -269,7 +260,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
     ASSERT_EQ(p.Files.Files.count("debug_full.log"), 1u);
     const std::string& full = p.Files.Files["debug_full.log"];
     EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 5002);
-    EXPECT_FALSE(log.DebugLines);
+    EXPECT_FALSE(globals.DebugLines);
 }
 
 } // namespace
