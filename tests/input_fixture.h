@@ -127,6 +127,13 @@ protected:
             else
                 d.WmInputScannedMessage(m.WParam);
     }
+    // What the test area shows once the input thread's heartbeat has passed the interval that holds
+    // back the events after a shown one.
+    void ShowTestArea() {
+        p.Clock.Tick += TInputHandover::ShownIntervalMs;
+        thread.Heartbeat();
+        PumpInputMessages();
+    }
     // Handles the posted fire messages, as the message loop would.
     void PumpFireMessages() {
         WindowMessage m;

@@ -15,6 +15,23 @@ int TQuestionSnapshot::SlotOf(DeviceHandle device) const {
 
 void TInputHandover::ShowEvent(const TInputEvent& e) {
     latest_.Store(e);
+    // Unsigned differences: right across the tick count's wrap.
+    if (shownPostedOnce_ && e.Time - lastShownPost_ < ShownIntervalMs) {
+        shownDeferred_ = true;
+        return;
+    }
+    PostShown(e.Time);
+}
+
+void TInputHandover::ShowDeferredEvent(std::uint32_t now) {
+    if (shownDeferred_ && now - lastShownPost_ >= ShownIntervalMs)
+        PostShown(now);
+}
+
+void TInputHandover::PostShown(std::uint32_t time) {
+    shownDeferred_ = false;
+    shownPostedOnce_ = true;
+    lastShownPost_ = time;
     if (!shownPosted_.exchange(true, std::memory_order_acq_rel) && !mainQueue_.Post(msg::InputShown, 0, 0))
         shownPosted_.store(false, std::memory_order_release);
 }

@@ -62,9 +62,16 @@ public:
     void ClearAskedStale() { askedStale_.store(false, std::memory_order_release); }
 
     // --- The test area's newest event: from the input thread to the main thread ---
-    // Input thread: while an InputShown message is on its way, the slot is refreshed without another,
-    // so a busy main thread does not collect one message per key.
+    // Each InputShown wakes the main thread, which redraws the test area; a key of the program in front
+    // that comes meanwhile waits for the CPU the redraw takes. So the area follows the input at most
+    // every ShownIntervalMs, which the eye cannot tell from every event.
+    static constexpr std::uint32_t ShownIntervalMs = 100;
+    // Input thread: refreshes the slot; posts InputShown unless one was posted less than ShownIntervalMs
+    // before the event's time (ShowDeferredEvent posts it then) or is still on its way (the main thread
+    // takes the newest event when it comes).
     void ShowEvent(const TInputEvent& e);
+    // Input thread, on its heartbeat: posts the event that ShowEvent held back, once its interval is over.
+    void ShowDeferredEvent(std::uint32_t now);
     // Main thread, on InputShown: the newest event.
     TInputEvent TakeShownEvent();
 
@@ -101,6 +108,7 @@ public:
     void EndLayer(int slot, LayerId layer);
 
 private:
+    void PostShown(std::uint32_t time);
     void PostLayerChanged(int slot, LayerId layer);
 
     IMessageQueue& mainQueue_;
@@ -108,6 +116,11 @@ private:
     std::atomic<bool> askedStale_{false};
     TLatestEventSlot latest_;
     std::atomic<bool> shownPosted_{false};
+    // Input thread only: the time of the last InputShown posted (none yet: the first event posts), and
+    // whether the slot holds an event posted since.
+    std::uint32_t lastShownPost_ = 0;
+    bool shownPostedOnce_ = false;
+    bool shownDeferred_ = false;
     std::atomic<ScanMode> scan_{ScanMode::Idle};
     // Keys held when the running scan started and not released since (non-zero): written by the main
     // thread before it sets the mode, cleared by the input thread on their release.

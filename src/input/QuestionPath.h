@@ -43,6 +43,8 @@ public:
     // scan state.
     void WmAskedInputsMessage() override;
     void ForegroundProgramChanged(std::string_view program) override;
+    // Shows the test area the event that its interval held back.
+    void Heartbeat(std::uint32_t now) override { shared_.ShowDeferredEvent(now); }
 
     // Keeps the event of an asked input until its question comes: WM_INPUT's part once the event is read.
     void KeepPendingEvent(const TInputEvent& e) { pendingEvents_.push_back(e); }

@@ -22,6 +22,8 @@ public:
     virtual void ForegroundProgramChanged(std::string_view program) = 0;
     // AskedInputsChanged: the inputs to ask about may have changed; publishes them to the hooks.
     virtual void WmAskedInputsMessage() = 0;
+    // The thread's heartbeat, a few times a second; `now` is the tick count (the message times' clock).
+    virtual void Heartbeat(std::uint32_t now) = 0;
 };
 
 class IInputThread {

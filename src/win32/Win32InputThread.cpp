@@ -165,6 +165,8 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
                 return false;
             KeepAlive();
             CheckForeground();
+            if (questions)
+                questions->Heartbeat(GetTickCount());
             return true;
         default:
             return false;

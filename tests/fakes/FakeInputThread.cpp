@@ -30,6 +30,12 @@ void FakeInputThread::ForegroundChanged(std::string_view program) {
         questions_->ForegroundProgramChanged(program);
 }
 
+void FakeInputThread::Heartbeat() {
+    HandleNotices();
+    if (questions_)
+        questions_->Heartbeat(clock_.TickCount());
+}
+
 void FakeInputThread::HandleNotices() {
     WindowMessage notice;
     while (window_.TakeMessage(msg::AskedInputsChanged, notice))

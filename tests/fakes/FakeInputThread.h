@@ -42,6 +42,8 @@ public:
     std::intptr_t Ask(std::uintptr_t message, std::intptr_t code);
     // The window in front changed to a window of this program (a path or a file name; empty: unknown).
     void ForegroundChanged(std::string_view program);
+    // The thread's heartbeat at the clock's tick count.
+    void Heartbeat();
     // Handles the AskedInputsChanged notices waiting in the window's queue; every other message stays.
     void HandleNotices();
 

@@ -24,8 +24,7 @@ TEST_F(TestAreaTest, ShowsTheNewestEventInWords) {
     for (const auto& c : cases) {
         Input(KeyData(KbdA, 'Z', msg::KeyDown)); // older: not shown
         Input(c.Data);
-        PumpInputMessages();
-        PumpInputMessages();
+        ShowTestArea();
         EXPECT_EQ(area.Event, c.Text);
         EXPECT_EQ(area.Device, c.Data.Device == KbdB ? "Kbd2" : "Mouse1");
     }
@@ -41,8 +40,50 @@ TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
 
     p.Keyboard.FailGetState = true;
     Input(KeyData(KbdB, 'A', msg::KeyDown));
-    PumpInputMessages();
+    ShowTestArea();
     EXPECT_EQ(area.Event, "65  ()");
+}
+
+TEST_F(TestAreaTest, FollowsTheInputAtMostEveryIntervalAndEndsOnTheNewest) {
+    // Each InputShown wakes the main thread to redraw; a burst must not cost one redraw per key.
+    const auto shownPosts = [this] {
+        int n = 0;
+        for (const auto& m : p.Queue.Messages)
+            n += m.Msg == msg::InputShown;
+        return n;
+    };
+    const std::uint32_t start = p.Clock.Tick;
+    Input(KeyData(KbdB, 'A', msg::KeyDown)); // after a quiet time: shown at once
+    EXPECT_EQ(shownPosts(), 1);
+    PumpInputMessages();
+    EXPECT_EQ(area.Event, "65  (a)");
+
+    for (const std::uint32_t key : {'B', 'C', 'D'}) {
+        p.Clock.Tick += 20;
+        Input(KeyData(KbdB, key, msg::KeyDown));
+    }
+    p.Clock.Tick = start + TInputHandover::ShownIntervalMs - 1;
+    thread.Heartbeat();
+    EXPECT_EQ(shownPosts(), 0) << "held back within the interval";
+    p.Clock.Tick = start + TInputHandover::ShownIntervalMs;
+    thread.Heartbeat();
+    EXPECT_EQ(shownPosts(), 1) << "the heartbeat shows the newest";
+    PumpInputMessages();
+    EXPECT_EQ(area.Event, "68  (d)");
+    thread.Heartbeat();
+    EXPECT_EQ(shownPosts(), 0) << "nothing new, nothing posted";
+
+    // The tick count wraps: the interval is a difference.
+    p.Clock.Tick = 0xFFFFFFF0u;
+    Input(KeyData(KbdB, 'E', msg::KeyDown));
+    PumpInputMessages();
+    p.Clock.Tick = 0x10;
+    Input(KeyData(KbdB, 'F', msg::KeyDown));
+    EXPECT_EQ(shownPosts(), 0);
+    p.Clock.Tick = 0xFFFFFFF0u + TInputHandover::ShownIntervalMs;
+    thread.Heartbeat();
+    PumpInputMessages();
+    EXPECT_EQ(area.Event, "70  (f)");
 }
 
 TEST_F(TestAreaTest, AnEventOfAnUnknownDeviceKeepsTheDeviceName) {
