@@ -100,12 +100,14 @@ TAction& Action(TForm& form, std::string name, const std::string& caption, const
 void CompileBar(TControl& parent, const std::string& prefix, std::string compile, std::string test,
                 std::string ok, std::string err, std::string status, std::string caret) {
     auto& bar = Aligned<TPanel>(parent, prefix + "Bar", TAlign::Bottom, 29);
+    // Room around the longest translation of "Compile" ("Kompilieren").
+    constexpr int buttonWidth = 90;
     int left = 0;
-    Captioned<TButton>(bar, std::move(compile), "Compile", left, 4, 75, kButtonHeight);
-    left += 81;
+    Captioned<TButton>(bar, std::move(compile), "Compile", left, 4, buttonWidth, kButtonHeight);
+    left += buttonWidth + 6;
     if (!test.empty()) {
-        Captioned<TButton>(bar, std::move(test), "Test", left, 4, 75, kButtonHeight);
-        left += 81;
+        Captioned<TButton>(bar, std::move(test), "Test", left, 4, buttonWidth, kButtonHeight);
+        left += buttonWidth + 6;
     }
     Place<TImage>(bar, std::move(ok), left + 6, 8, 16, 16).SetPicture(TPicture::Ok);
     Place<TImage>(bar, std::move(err), left + 6, 8, 16, 16).SetPicture(TPicture::Error);
