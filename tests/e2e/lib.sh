@@ -7,7 +7,7 @@
 #
 # Every wait polls its condition and fails the test with a clear message after a time-out (seconds,
 # default E2E_TIMEOUT=20). A failure ends the script with exit code 1; leftovers are killed at exit.
-# Set E2E_KEEP=1 to keep the working folder for a look after the run.
+# Set E2E_KEEP=1 to keep the working folder for a look after the run; a failed test always keeps it.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_WORK=
@@ -298,7 +298,8 @@ e2e_cleanup() {
     done
     if [ -n "$E2E_WORK" ]; then
         cd / || true
-        if [ -n "${E2E_KEEP:-}" ]; then
+        # A failed test keeps its folder (logs, outputs), so that a failure seen once can be looked into.
+        if [ -n "${E2E_KEEP:-}" ] || [ "$rc" -ne 0 ]; then
             e2e_note "working folder kept: $E2E_WORK"
         else
             rm -rf "$E2E_WORK"
