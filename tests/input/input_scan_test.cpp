@@ -46,15 +46,9 @@ TEST_F(TestAreaTest, UsesTheCurrentLanguageAndNeverFailsOnTheKeyboardState) {
 
 TEST_F(TestAreaTest, FollowsTheInputAtMostEveryIntervalAndEndsOnTheNewest) {
     // Each InputShown wakes the main thread to redraw; a burst must not cost one redraw per key.
-    const auto shownPosts = [this] {
-        int n = 0;
-        for (const auto& m : p.Queue.Messages)
-            n += m.Msg == msg::InputShown;
-        return n;
-    };
     const std::uint32_t start = p.Clock.Tick;
     Input(KeyData(KbdB, 'A', msg::KeyDown)); // after a quiet time: shown at once
-    EXPECT_EQ(shownPosts(), 1);
+    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::InputShown));
     PumpInputMessages();
     EXPECT_EQ(area.Event, "65  (a)");
 
@@ -64,14 +58,14 @@ TEST_F(TestAreaTest, FollowsTheInputAtMostEveryIntervalAndEndsOnTheNewest) {
     }
     p.Clock.Tick = start + TInputHandover::ShownIntervalMs - 1;
     thread.Heartbeat();
-    EXPECT_EQ(shownPosts(), 0) << "held back within the interval";
+    EXPECT_THAT(PostedNumbers(), IsEmpty()) << "held back within the interval";
     p.Clock.Tick = start + TInputHandover::ShownIntervalMs;
     thread.Heartbeat();
-    EXPECT_EQ(shownPosts(), 1) << "the heartbeat shows the newest";
+    EXPECT_THAT(PostedNumbers(), ElementsAre(msg::InputShown)) << "the heartbeat shows the newest";
     PumpInputMessages();
     EXPECT_EQ(area.Event, "68  (d)");
     thread.Heartbeat();
-    EXPECT_EQ(shownPosts(), 0) << "nothing new, nothing posted";
+    EXPECT_THAT(PostedNumbers(), IsEmpty()) << "nothing new, nothing posted";
 
     // The tick count wraps: the interval is a difference.
     p.Clock.Tick = 0xFFFFFFF0u;
@@ -79,7 +73,7 @@ TEST_F(TestAreaTest, FollowsTheInputAtMostEveryIntervalAndEndsOnTheNewest) {
     PumpInputMessages();
     p.Clock.Tick = 0x10;
     Input(KeyData(KbdB, 'F', msg::KeyDown));
-    EXPECT_EQ(shownPosts(), 0);
+    EXPECT_THAT(PostedNumbers(), IsEmpty());
     p.Clock.Tick = 0xFFFFFFF0u + TInputHandover::ShownIntervalMs;
     thread.Heartbeat();
     PumpInputMessages();
