@@ -173,7 +173,7 @@ std::intptr_t TQuestionPath::WmHookMessage(std::uintptr_t wparam, std::intptr_t 
                                     : triggers->Macros.Find(e.Device, trigger, active, foregroundId_);
         if (match.Position >= 0) {
             answer = hook::AnswerWithhold;
-            if (match.Command != LayerCommandCode::None)
+            if (match.Command != LayerCommandKind::None)
                 held = shared_.ApplyLayerCommand(match.Command, match.CommandLayer, slot);
             // Firing waits for the posted message, so the foreground application never waits for a
             // macro. The Id, not the record, travels: a macro deleted meanwhile is not fired.

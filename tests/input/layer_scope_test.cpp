@@ -1,6 +1,7 @@
 // Layers and program lists on the question path: which macro a key finds, what the layer keys do to
 // their device's active layer, and that a withheld press always has its release withheld.
 #include "input_fixture.h"
+#include "model/GameDeviceRecord.h"
 
 namespace km::inputtest {
 namespace {
@@ -12,15 +13,15 @@ protected:
     TKeyboardMacro& Add(const std::string& name, DeviceHandle device, int key, const std::string& layer,
                         const std::string& programs = {}) {
         TKeyboardMacro& m = AddKeyMacro(name, device, key, 0);
-        m.Layer = layer;
-        m.Programs = programs;
+        m.Scope.SetLayer(layer);
+        m.Scope.SetPrograms(programs);
         return m;
     }
     TKeyboardMacro& AddLayerKey(const std::string& name, DeviceHandle device, int key,
                                 const std::string& command) {
         TKeyboardMacro& m = AddKeyMacro(name, device, key, 0);
         m.Action = ActionLAYER;
-        m.LayerCommand = command;
+        m.Scope.SetLayerCommand(command);
         return m;
     }
     // The answer to one transition of `key`.
@@ -170,6 +171,94 @@ TEST_F(LayerScopeTest, AKeyOutsideItsProgramsNeitherFiresNorIsWithheldEitherWay)
     thread.ForegroundChanged("notepad.exe");
     EXPECT_EQ(Ask(KbdA, 'A', false), -1);
     EXPECT_EQ(Fired(), (std::vector<std::string>{"Sim", "Sim"}));
+}
+
+// The key table above, on game buttons: the same rule decides which macro is in force.
+class GameLayerScopeTest : public LayerScopeTest {
+protected:
+    THIDKeyboard* Stick(const std::string& name) {
+        auto* stick = static_cast<THIDJoystick*>(AddDevice<THIDJoystick>(name, 0));
+        stick->ButtonCount = 8;
+        return stick;
+    }
+    TKeyboardMacro& AddButton(const std::string& name, THIDKeyboard* stick, int button,
+                              const std::string& layer, const std::string& programs = {}) {
+        TKeyboardMacro& m = Add(name, 0, -1, layer, programs);
+        m.Device = stick;
+        m.ButtonIndex = button;
+        macros.Changed();
+        return m;
+    }
+    // A press and release of the button; what fired.
+    std::vector<std::string> Press(THIDKeyboard* stick, int button) {
+        fired.clear();
+        d.GameButton(*stick, button, true);
+        d.GameButton(*stick, button, false);
+        return fired;
+    }
+    THIDKeyboard* stick = Stick("Stick");
+    THIDKeyboard* yoke = Stick("Yoke");
+};
+
+TEST_F(GameLayerScopeTest, TheActiveLayerThenTheBaseLayerEachWithinItsPrograms) {
+    AddButton("BaseA", stick, 0, "");
+    AddButton("FnA", stick, 0, "Fn");
+    AddButton("SimB", stick, 1, "", "fsx.exe; Prepar3D.exe");
+    AddButton("EditB", stick, 1, "", "notepad.exe");
+    AddButton("FnSimC", stick, 2, "fn", "FSX.exe");
+    AddButton("FnOnly", yoke, 1, "Fn");
+
+    struct Case {
+        THIDKeyboard* Device;
+        const char* Layer;
+        const char* Program;
+        int Button;
+        const char* Fires; // empty: nothing fires
+    };
+    const Case cases[] = {
+        {stick, "", "C:\\Sim\\fsx.exe", 0, "BaseA"},
+        {stick, "Fn", "C:\\Sim\\fsx.exe", 0, "FnA"},
+        {stick, "Other", "C:\\Sim\\fsx.exe", 0, "BaseA"},
+        {stick, "", "C:\\Sim\\FSX.EXE", 1, "SimB"},
+        {stick, "", "D:\\P3D\\prepar3d.exe", 1, "SimB"},
+        {stick, "", "notepad.exe", 1, "EditB"},
+        {stick, "", "calc.exe", 1, ""},
+        {stick, "", "", 1, ""},
+        {stick, "Fn", "fsx.exe", 1, "SimB"},
+        {stick, "Fn", "fsx.exe", 2, "FnSimC"},
+        {stick, "Fn", "notepad.exe", 2, ""},
+        {stick, "", "fsx.exe", 2, ""},
+        {yoke, "", "fsx.exe", 1, ""},
+        {yoke, "Fn", "fsx.exe", 1, "FnOnly"},
+        {yoke, "Fn", "fsx.exe", 0, ""},
+    };
+    for (const auto& c : cases) {
+        THIDKeyboard* other = c.Device == stick ? yoke : stick;
+        SCOPED_TRACE(c.Device->Name + " layer '" + c.Layer + "' in '" + c.Program + "' button " +
+                     std::to_string(c.Button));
+        ASSERT_TRUE(d.SetLayer(c.Device->Name, c.Layer));
+        ASSERT_TRUE(d.SetLayer(other->Name, ""));
+        thread.ForegroundChanged(c.Program);
+        EXPECT_EQ(Press(c.Device, c.Button),
+                  *c.Fires ? std::vector<std::string>{c.Fires} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(GameLayerScopeTest, AHeldLayerButtonHoldsItsLayerUntilItsRelease) {
+    AddButton("BaseA", stick, 0, "");
+    AddButton("FnA", stick, 0, "Fn");
+    TKeyboardMacro& shift = AddButton("Shift", stick, 5, "");
+    shift.Action = ActionLAYER;
+    shift.Scope.SetLayerCommand("hold:Fn");
+    macros.Changed();
+
+    d.GameButton(*stick, 5, true);
+    EXPECT_EQ(d.GetLayer("Stick"), "Fn");
+    EXPECT_EQ(d.GetLayer("Yoke"), "") << "the other device keeps its layer";
+    EXPECT_EQ(Press(stick, 0), std::vector<std::string>{"FnA"});
+    d.GameButton(*stick, 5, false);
+    EXPECT_EQ(d.GetLayer("Stick"), "");
+    EXPECT_EQ(Press(stick, 0), std::vector<std::string>{"BaseA"});
 }
 
 TEST_F(LayerScopeTest, TheTestAreaShowsTheProgramInFront) {
