@@ -64,7 +64,7 @@ protected:
         AddDevice<THIDKeyboard>("Kbd1", KbdA);
         AddDevice<THIDKeyboard>("Kbd2", KbdB);
         AddDevice<THIDMouse>("Mouse1", MouseA);
-        d.MacrosChanged(); // the question path learns the device list
+        d.BuildIgnoreList(); // the question path learns the device list
     }
 
     template <class T>

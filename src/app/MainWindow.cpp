@@ -226,6 +226,9 @@ bool TKeymeshForm::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::
     case km::msg::LayerChanged:
         ShowStatusFileName();
         return true;
+    case km::msg::MacrosChanged:
+        Input->WmMacrosChangedMessage();
+        return true;
     case km::msg::Scanned:
         Scan->WmScannedMessage(wparam);
         return true;
@@ -256,6 +259,7 @@ void TKeymeshForm::CreatePages() {
     MacroEditor = std::make_unique<TMacroEditorPage>(view_, Macros, *Input, Texts, ports_, *ScriptPage);
     MacroEditor->SimulatorAvailable = [this] { return GlobalsObject->FSX->Available(); };
     MacroEditor->ScriptControl = &GlobalsObject->ScriptEngine->RunControl();
+    MacroEditor->MessageCaption = ApplicationTitle;
     MacroEditor->PickProgram =
         [this](const std::vector<std::string>& programs) -> std::optional<std::string> {
         ProgramPickForm->Prepare(programs);
@@ -278,11 +282,7 @@ void TKeymeshForm::CreatePages() {
         }
     };
     DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
-    DevicesPage->OnMacrosRelinked = [this] {
-        // A macro linked now needs its probe as much as its trigger.
-        Input->BuildIgnoreList();
-        ShowMacro();
-    };
+    DevicesPage->OnMacrosRelinked = [this] { ShowMacro(); }; // the relink raised the list's change notice
     SettingsPage = std::make_unique<TSettingsPage>(
         view_,
         TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,

@@ -44,9 +44,10 @@ void TKeymeshForm::LoadConfiguration() {
         keepConfigFile_ = !result.MayReplace;
         if (!result.Error.empty())
             ports_.Dialogs.ShowMessage(FormatLoadError(Texts["LoadErrorS"], result.Error), ApplicationTitle);
-        if (!result.Refused.empty())
-            ports_.Dialogs.ShowMessage(FormatRefusedMacros(Texts["LayerCommandRefusedSS"], result.Refused),
-                                       ApplicationTitle);
+        // Such a macro is kept, so that the user can put its command right; the Error log says why it
+        // does nothing meanwhile.
+        for (const auto& inert : result.Inert)
+            GlobalsObject->ReportError(FormatInertMacros(Texts["LayerCommandInertSS"], {inert}));
     } else {
         // Whatever the file holds, the engine starts without user interface and with a 10 s time-out;
         // the INI format stores neither.
@@ -76,7 +77,6 @@ void TKeymeshForm::ApplySettings(const TGeneralSettings& s, std::size_t macrosBe
     for (std::size_t i = macrosBefore; i < Macros.Count(); ++i)
         MacroEditor->AddEntry(Macros[i]);
     DevicesPage->ShowRows(); // stored device names
-    Input->MacrosChanged();
 
     SettingsPage->ShowSettings();
     if (StartMinimized && !MinimizeToTray)

@@ -67,7 +67,7 @@ void TKeymeshForm::GameDeviceChange() {
 
 void TKeymeshForm::DevicesChanged() {
     DevicesPage->ShowRows();
-    Input->BuildIgnoreList();
+    Input->DevicesChanged();
     if (GlobalsObject->GameControl->IsActive())
         BuildAxisGrid();
     ShowMacro();

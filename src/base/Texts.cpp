@@ -58,7 +58,13 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"Compiling", "Compiling"},
     {"CompileAll", "Compile all"},
     {"StartWithWindowsFailed", "Windows did not let Keymesh change whether it starts with Windows."},
-    {"LayerCommandRefusedSS", "Macro %s not loaded: unknown layer command \"%s\"."},
+    {"LayerCommandInertSS", "Macro %s does nothing: its layer command \"%s\" is not valid."},
+    {"LayerCommandInvalidS",
+     "The layer command \"%s\" is not valid. Write hold:NAME, toggle:NAME or switch:NAME (switch: alone "
+     "returns to the base layer)."},
+    {"LayerHoldNeedsPress",
+     "hold: keeps a layer while its key is held down, so it needs a \"down\" trigger of a key or button. "
+     "On an \"up\" trigger or the wheel use toggle: or switch:."},
 };
 } // namespace
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <tuple>
+#include <unordered_set>
 
 #include "base/DebugLog.h"
 #include "base/Texts.h"
@@ -42,9 +45,33 @@ TInputDispatcher::TInputDispatcher(Platform& ports, IInputThread& inputThread, T
       questions_(ports, inputThread.Queue(), log, shared_) {
     testText_.reserve(128);
     inputThread_.Attach(questions_);
+    // A listener already there (another dispatcher over the same list, in tests) keeps hearing.
+    earlierListener_ = std::move(macros_.OnChanged);
+    macros_.OnChanged = [this] {
+        if (earlierListener_)
+            earlierListener_();
+        ScheduleRebuild();
+    };
 }
 
-TInputDispatcher::~TInputDispatcher() = default;
+TInputDispatcher::~TInputDispatcher() {
+    macros_.OnChanged = std::move(earlierListener_);
+}
+
+void TInputDispatcher::ScheduleRebuild() {
+    if (rebuildPosted_)
+        return;
+    // However many changes come before the message loop's next turn, one rebuild follows them all.
+    rebuildPosted_ = ports_.Queue.Post(msg::MacrosChanged, 0, 0);
+    if (!rebuildPosted_) // a full queue: the look-ups must not stay behind the list
+        BuildIgnoreList();
+}
+
+void TInputDispatcher::WmMacrosChangedMessage() {
+    if (!rebuildPosted_)
+        return; // rebuilt meanwhile by a direct call
+    BuildIgnoreList();
+}
 
 bool TInputDispatcher::Logging() const {
     return log_.DebugEnabled(LogCategory);
@@ -64,24 +91,86 @@ void TInputDispatcher::WmFireMessage(std::uintptr_t wparam) {
         macros_.Fire(*macro, actions_);
 }
 
-void TInputDispatcher::BuildIgnoreList() {
-    ignoreList_.clear();
-    const auto& items = macros_.Items;
+namespace {
+
+// The probes' partner search groups the macros by what makes two of them partners (device, input and
+// layer) and then looks at their directions and program lists, so that it costs one sort of the list
+// instead of a comparison of every macro with every other.
+struct PartnerKey {
+    DeviceHandle Handle;
+    bool Mouse;
+    std::int32_t Input; // the mouse event or the key code
+    std::string_view Layer;
+    std::uint8_t Direction;
+    const TKeyboardMacro* Macro;
+    auto Group() const { return std::tie(Handle, Mouse, Input, Layer); }
+    bool operator<(const PartnerKey& o) const {
+        return std::tie(Handle, Mouse, Input, Layer, Direction) <
+               std::tie(o.Handle, o.Mouse, o.Input, o.Layer, o.Direction);
+    }
+};
+
+// The macros that have no partner in the other direction whose scope overlaps theirs.
+std::vector<const TKeyboardMacro*> Unpartnered(const std::vector<std::unique_ptr<TKeyboardMacro>>& items) {
+    std::vector<PartnerKey> keys;
+    keys.reserve(items.size());
     for (const auto& p : items) {
         if (!p->Device || (p->MouseEvent == MouseNone && p->KeyCode <= 0))
             continue;
-        bool partnered = false;
-        for (const auto& q : items) {
-            if (q->Device && q->Device->Handle == p->Device->Handle && q->Direction != p->Direction &&
-                ((p->MouseEvent != MouseNone && p->MouseEvent == q->MouseEvent) ||
-                 (p->KeyCode > 0 && p->KeyCode == q->KeyCode)) &&
-                ScopesOverlap(*p, *q)) {
-                partnered = true;
-                break;
+        const TMacroScope& scope = p->Scope;
+        // A macro with a mouse event and a key code partners through either.
+        if (p->MouseEvent != MouseNone)
+            keys.push_back({p->Device->Handle, true, p->MouseEvent, scope.LayerKey(), p->Direction, p.get()});
+        if (p->KeyCode > 0)
+            keys.push_back({p->Device->Handle, false, p->KeyCode, scope.LayerKey(), p->Direction, p.get()});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::unordered_set<const TKeyboardMacro*> partnered;
+    std::unordered_set<std::string_view> programs;
+    for (std::size_t begin = 0; begin < keys.size();) {
+        std::size_t end = begin;
+        while (end < keys.size() && keys[end].Group() == keys[begin].Group())
+            ++end;
+        // Each direction of the group (a run of the sorted keys) against the others: a macro is
+        // partnered by one of another direction that applies everywhere, or by any of them when it
+        // applies everywhere itself, or by one that names a program of its own list.
+        for (std::size_t run = begin; run < end;) {
+            std::size_t runEnd = run;
+            while (runEnd < end && keys[runEnd].Direction == keys[run].Direction)
+                ++runEnd;
+            bool others = false, everywhere = false;
+            programs.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i >= run && i < runEnd)
+                    continue;
+                const auto& names = keys[i].Macro->Scope.Programs();
+                others = true;
+                everywhere = everywhere || names.empty();
+                programs.insert(names.begin(), names.end());
             }
+            for (std::size_t i = run; others && i < runEnd; ++i) {
+                const auto& names = keys[i].Macro->Scope.Programs();
+                if (everywhere || names.empty() ||
+                    std::any_of(names.begin(), names.end(),
+                                [&](const std::string& name) { return programs.count(name) > 0; }))
+                    partnered.insert(keys[i].Macro);
+            }
+            run = runEnd;
         }
-        if (partnered)
-            continue;
+        begin = end;
+    }
+    std::vector<const TKeyboardMacro*> lonely;
+    for (const auto& p : items)
+        if (p->Device && (p->MouseEvent != MouseNone || p->KeyCode > 0) && !partnered.count(p.get()))
+            lonely.push_back(p.get());
+    return lonely;
+}
+
+} // namespace
+
+void TInputDispatcher::BuildIgnoreList() {
+    ignoreList_.clear();
+    for (const TKeyboardMacro* p : Unpartnered(macros_.Items)) {
         // The other half of the key or button: withheld too, so the foreground application never sees a
         // release without its press (or a press without its release).
         auto probe = std::make_unique<TKeyboardMacro>();
@@ -90,18 +179,25 @@ void TInputDispatcher::BuildIgnoreList() {
         probe->KeyCode = p->KeyCode;
         probe->Direction = p->Direction == 0 ? 1 : 0;
         // Withheld exactly where its partner applies.
-        probe->Layer = p->Layer;
-        probe->Programs = p->Programs;
+        probe->Scope = p->Scope;
+        probe->Scope.SetLayerCommand("");
         ignoreList_.push_back(std::move(probe));
     }
     probeIndex_.Build(ignoreList_, shared_.Layers().Names, programNames_);
-    MacrosChanged();
+    PublishSnapshot();
 }
 
-void TInputDispatcher::MacrosChanged() {
+void TInputDispatcher::PublishSnapshot() {
+    if (rebuildPosted_) {
+        // Rebuilt before the loop's turn came: the waiting notice has nothing left to do.
+        WindowMessage waiting;
+        ports_.Queue.TakeMessage(msg::MacrosChanged, waiting);
+        rebuildPosted_ = false;
+    }
     TLayerState& layers = shared_.Layers();
     TQuestionSnapshot snapshot;
     snapshot.Macros.Build(macros_.Items, layers.Names, programNames_);
+    gameButtons_.Build(macros_.Items, layers.Names, programNames_, TTriggerIndex::Inputs::GameButtons);
     snapshot.MacroNames.reserve(macros_.Items.size());
     for (const auto& m : macros_.Items)
         snapshot.MacroNames.push_back(m->Name);
@@ -214,6 +310,8 @@ void TInputDispatcher::FormatEvent(const TInputEvent& e) {
 }
 
 void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool down) {
+    if (rebuildPosted_) // a button that comes before the message loop's turn sees the list as it is now
+        BuildIgnoreList();
     if (testArea_) {
         testArea_->ShowTestDevice(device.Name);
         testArea_->ShowTestEvent(texts_["Button"] + " " + std::to_string(index + 1) + " " +
@@ -241,20 +339,17 @@ void TInputDispatcher::GameButton(const THIDKeyboard& device, int index, bool do
                 return;
             }
     }
-    TKeyboardMacro* m = ResolveGameButton(device, index, direction, layers.Active(slot));
-    if (!m)
+    const TTriggerIndex::Match match = ResolveGameButton(device, index, direction, layers.Active(slot));
+    const auto position = static_cast<std::size_t>(match.Position);
+    if (match.Position < 0 || position >= macros_.Count() || macros_[position].Id != match.Id)
         return;
-    if (m->Action == ActionLAYER)
-        if (const auto command = ParseLayerCommand(m->LayerCommand)) {
-            const int own = layers.SlotOf(device.SystemID);
-            const LayerCommandCode code = command->Kind == LayerCommandKind::Hold ? LayerCommandCode::Hold
-                                          : command->Kind == LayerCommandKind::Toggle
-                                              ? LayerCommandCode::Toggle
-                                              : LayerCommandCode::Switch;
-            const LayerId held = shared_.ApplyLayerCommand(code, layers.Names.Intern(command->Layer), own);
-            if (held != BaseLayer && down)
-                gameHolds_.push_back({device.SystemID, index, held});
-        }
+    TKeyboardMacro* m = &macros_[position];
+    if (match.Command != LayerCommandKind::None) {
+        const LayerId held =
+            shared_.ApplyLayerCommand(match.Command, match.CommandLayer, layers.SlotOf(device.SystemID));
+        if (held != BaseLayer && down)
+            gameHolds_.push_back({device.SystemID, index, held});
+    }
     // The action may change the macro list; the name is kept for the log line.
     const bool log = Logging();
     const std::string name = log ? m->Name : std::string();

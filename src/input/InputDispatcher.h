@@ -2,12 +2,14 @@
 // The input dispatcher: the main thread's side of the input path. It fires the macros whose triggers
 // the question path found, shows the test area's newest input, completes scans, fires game buttons,
 // keeps the probes (the ignore list) and hands the question path a new snapshot of the triggers after
-// every change.
+// every change: it listens to the macro list's change notice (TMacroList::Changed) and rebuilds once,
+// on the message loop's next turn (MacrosChanged message), however many changes came.
 //
 // Runs on the main thread only. It owns the question path (QuestionPath.h), which it hands to the
 // input thread when it is made and never calls afterwards: what the two share is in TInputHandover,
 // and each reaches the other only by posting to its window.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,14 +62,22 @@ public:
     void InstallHook();
     bool HookSet() const { return hookSet_; }
 
-    // Probes: triggers whose input is withheld without firing anything.
-    const std::vector<std::unique_ptr<TKeyboardMacro>>& IgnoreList() const { return ignoreList_; }
-    // Rebuilds the probes and the trigger look-up; after any change of the macro list, a trigger or a
-    // macro's device (relinking after a rename among them).
+    // Probes: triggers whose input is withheld without firing anything; as the macro list is now.
+    const std::vector<std::unique_ptr<TKeyboardMacro>>& IgnoreList() {
+        if (rebuildPosted_)
+            BuildIgnoreList();
+        return ignoreList_;
+    }
+    // Rebuilds the probes and the trigger look-ups now and hands the question path a new snapshot. The
+    // macro list's change notice does this on the message loop's next turn; a direct call is for the
+    // start (the device list is complete) and for tests.
     void BuildIgnoreList();
-    // Rebuilds the trigger look-up of the macros only: after a change that leaves every probe as it was
-    // (a macro's name, adding a macro without a trigger). Either hands the question path a new snapshot.
-    void MacrosChanged();
+    // MacrosChanged: the rebuild that the change notice of the macro list asked for, unless a direct
+    // call did it meanwhile.
+    void WmMacrosChangedMessage();
+    // The device list changed (a device arrived or left): rebuilt at once, so that a device that arrives
+    // is answered for from its first key on. Devices come and go seldom.
+    void DevicesChanged() { BuildIgnoreList(); }
 
     // Starts a scan that passes over the keys `held` holds until each is released: the key that started
     // the scan (Enter on the Scan button, Alt+F) never becomes its result. While it runs the hooks ask
@@ -110,8 +120,10 @@ private:
     void Log(const std::string& line) const;
     void JoyButton(std::uintptr_t wparam, std::intptr_t lparam, bool down);
     // The macro of a game button in force.
-    TKeyboardMacro* ResolveGameButton(const THIDKeyboard& device, int index, std::uint8_t direction,
-                                      LayerId active);
+    TTriggerIndex::Match ResolveGameButton(const THIDKeyboard& device, int index, std::uint8_t direction,
+                                           LayerId active);
+    void ScheduleRebuild();
+    void PublishSnapshot();
     THIDKeyboard* DeviceNamed(std::string_view name) const;
     void PostScanResult(ScanMode mode, std::uintptr_t wparam);
     // Has the question path publish the asked inputs again, through its window's queue.
@@ -136,6 +148,11 @@ private:
     std::vector<std::unique_ptr<TKeyboardMacro>> ignoreList_;
     // The probes' look-up of the last BuildIgnoreList, copied into every snapshot.
     TTriggerIndex probeIndex_;
+    // The game buttons' look-up, on the main thread only.
+    TTriggerIndex gameButtons_;
+    // A MacrosChanged message waits in the queue: the look-ups are behind the list until it is handled.
+    bool rebuildPosted_ = false;
+    std::function<void()> earlierListener_;
     // The program names' numbers behind every snapshot, and the snapshots' count.
     TProgramNames programNames_;
     std::uint64_t generation_ = 0;

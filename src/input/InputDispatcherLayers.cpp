@@ -1,10 +1,10 @@
 // The input dispatcher's layers, on the main thread: a script's SetLayer and GetLayer, the status bar's
-// active layers, and which game button macro is in force. The question path carries out layer keys
-// itself (TInputHandover::ApplyLayerCommand), before the next key is asked about.
+// active layers, and which game button macro is in force (by the rule of the keys, TTriggerIndex::Find).
+// The question path carries out layer keys itself (TInputHandover::ApplyLayerCommand), before the next key is
+// asked about.
 #include "base/StringUtils.h"
 #include "input/InputDispatcher.h"
 #include "model/Macro.h"
-#include "model/MacroScope.h"
 
 namespace km {
 
@@ -46,21 +46,13 @@ std::string TInputDispatcher::ActiveLayersText() {
     return text;
 }
 
-TKeyboardMacro* TInputDispatcher::ResolveGameButton(const THIDKeyboard& device, int index,
-                                                    std::uint8_t direction, LayerId active) {
-    const std::string front = ForegroundProgram();
-    const TLayerNames& names = shared_.Layers().Names;
-    for (const LayerId layer : {active, BaseLayer}) {
-        const std::string& layerName = names.Name(layer);
-        for (const auto& m : macros_.Items)
-            if (m->Device && m->Device->SystemID == device.SystemID && m->ButtonIndex == index &&
-                m->Direction == direction && SameLayer(m->Layer, layerName) &&
-                AppliesInProgram(m->Programs, front))
-                return m.get();
-        if (layer == BaseLayer)
-            break;
-    }
-    return nullptr;
+TTriggerIndex::Match TInputDispatcher::ResolveGameButton(const THIDKeyboard& device, int index,
+                                                         std::uint8_t direction, LayerId active) {
+    TProgramKey front;
+    front.Set(ForegroundProgram());
+    return gameButtons_.Find(TTriggerIndex::GameDevice(device),
+                             TTriggerIndex::GameButtonTrigger(index, direction), active,
+                             programNames_.Find(front));
 }
 
 } // namespace km

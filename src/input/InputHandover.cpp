@@ -68,21 +68,21 @@ std::string TInputHandover::ForegroundProgram() {
     return foregroundSeen_;
 }
 
-LayerId TInputHandover::ApplyLayerCommand(LayerCommandCode command, LayerId layer, int slot) {
+LayerId TInputHandover::ApplyLayerCommand(LayerCommandKind command, LayerId layer, int slot) {
     const LayerId before = layers_.Active(slot);
     LayerId held = BaseLayer;
     switch (command) {
-    case LayerCommandCode::Hold:
+    case LayerCommandKind::Hold:
         layers_.SetActive(slot, layer);
         held = layer;
         break;
-    case LayerCommandCode::Toggle:
+    case LayerCommandKind::Toggle:
         layers_.Toggle(slot, layer);
         break;
-    case LayerCommandCode::Switch:
+    case LayerCommandKind::Switch:
         layers_.SetActive(slot, layer);
         break;
-    case LayerCommandCode::None:
+    case LayerCommandKind::None:
         break;
     }
     if (const LayerId now = layers_.Active(slot); now != before)

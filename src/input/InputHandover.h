@@ -101,7 +101,7 @@ public:
     TLayerState& Layers() { return layers_; }
     // Carries out a layer key or a layer button's command on the device in `slot`. Returns the layer
     // that the press holds (the base layer: none).
-    LayerId ApplyLayerCommand(LayerCommandCode command, LayerId layer, int slot);
+    LayerId ApplyLayerCommand(LayerCommandKind command, LayerId layer, int slot);
     // Sets the active layer and tells the main thread when it changed.
     void SetActiveLayer(int slot, LayerId layer);
     // The end of a held layer: back to `back` (the layer another key still holds, or the base layer)

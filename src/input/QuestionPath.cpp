@@ -268,11 +268,11 @@ TQuestionPath::Judged TQuestionPath::Judge(const TInputEvent& e, const TQuestion
     if (match.Position >= 0) {
         if (!noted)
             judged.Answer = hook::AnswerWithhold;
-        if (match.Command == LayerCommandCode::Hold && (!press || !pressed_.HoldRoom(slot, key))) {
+        if (match.Command == LayerCommandKind::Hold && (!press || !pressed_.HoldRoom(slot, key))) {
             // A hold needs a press whose release ends it.
             if (Logging())
                 Log("Layer hold not taken: no release to end it.");
-        } else if (match.Command != LayerCommandCode::None) {
+        } else if (match.Command != LayerCommandKind::None) {
             judged.Held = shared_.ApplyLayerCommand(match.Command, match.CommandLayer, slot);
         }
         // Firing waits for the posted message, so the foreground application never waits for a

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "model/Macro.h"
-#include "model/MacroScope.h"
 
 namespace km {
 
@@ -14,6 +13,8 @@ namespace {
 // A trigger key packs the kind of input, the key code or mouse event, and the macro direction
 // (0 down, 1 up): keyboard keys below MouseSpace, mouse events above it.
 constexpr std::uint32_t MouseSpace = 1u << 20;
+// Game buttons have a space of their own, which no raw event's trigger reaches.
+constexpr std::uint32_t GameSpace = 1u << 21;
 constexpr std::uint32_t NoTrigger = TTriggerIndex::NoTrigger;
 
 constexpr std::uint32_t KeyTrigger(std::uint32_t code, std::uint32_t direction) {
@@ -92,7 +93,13 @@ void TTriggerIndex::Build(const Items& items) {
     Build(items, layers, programs);
 }
 
-void TTriggerIndex::Build(const Items& items, TLayerNames& layers, TProgramNames& programs) {
+TTriggerIndex::TriggerKey TTriggerIndex::GameButtonTrigger(int button, std::uint8_t direction) {
+    if (button < 0 || button >= static_cast<int>(MouseSpace) || direction > 1)
+        return NoTrigger;
+    return GameSpace | (static_cast<std::uint32_t>(button) << 1) | direction;
+}
+
+void TTriggerIndex::Build(const Items& items, TLayerNames& layers, TProgramNames& programs, Inputs inputs) {
     struct Item {
         DeviceHandle Handle;
         TriggerKey Trigger;
@@ -103,25 +110,33 @@ void TTriggerIndex::Build(const Items& items, TLayerNames& layers, TProgramNames
     for (std::size_t p = 0; p < items.size(); ++p) {
         const TKeyboardMacro& x = *items[p];
         std::uint32_t triggers[2];
-        const int n = MacroTriggers(x, triggers);
+        int n = 0;
+        DeviceHandle handle = 0;
+        if (inputs == Inputs::Raw) {
+            n = MacroTriggers(x, triggers);
+            handle = n > 0 ? x.Device->Handle : 0;
+        } else if (x.Device && x.ButtonIndex >= 0) {
+            triggers[0] = GameButtonTrigger(x.ButtonIndex, x.Direction);
+            n = triggers[0] == NoTrigger ? 0 : 1;
+            handle = GameDevice(*x.Device);
+        }
         if (n == 0)
             continue;
-        Entry entry{static_cast<std::int32_t>(p), x.Id,     layers.Intern(x.Layer), 0, 0,
-                    LayerCommandCode::None,       BaseLayer};
+        const TMacroScope& scope = x.Scope;
+        Entry entry{static_cast<std::int32_t>(p), x.Id,     layers.Intern(scope.Layer()), 0, 0,
+                    LayerCommandKind::None,       BaseLayer};
         entry.ProgramsBegin = static_cast<std::uint32_t>(programs_.size());
-        for (const auto& name : ProgramNames(x.Programs))
+        for (const auto& name : scope.Programs())
             if (const ProgramId id = programs.Intern(name); id != NoProgram)
                 programs_.push_back(id);
         entry.ProgramsEnd = static_cast<std::uint32_t>(programs_.size());
         if (x.Action == ActionLAYER)
-            if (const auto command = ParseLayerCommand(x.LayerCommand)) {
-                entry.Command = command->Kind == LayerCommandKind::Hold     ? LayerCommandCode::Hold
-                                : command->Kind == LayerCommandKind::Toggle ? LayerCommandCode::Toggle
-                                                                            : LayerCommandCode::Switch;
+            if (const auto& command = scope.LayerCommand()) {
+                entry.Command = command->Kind;
                 entry.CommandLayer = layers.Intern(command->Layer);
             }
         for (int i = 0; i < n; ++i)
-            flat.push_back({x.Device->Handle, triggers[i], entry});
+            flat.push_back({handle, triggers[i], entry});
     }
     std::sort(flat.begin(), flat.end(), [](const Item& a, const Item& b) {
         return std::tie(a.Handle, a.Trigger, a.Data.Position) <

@@ -10,6 +10,7 @@
 #include "input/LayerState.h"
 #include "input/ProgramNames.h"
 #include "input/RawInputDevices.h"
+#include "model/MacroScope.h"
 
 namespace km {
 
@@ -20,10 +21,9 @@ class TKeyboardMacro;
 // never match, and neither does an event of no device (handle 0, Keymesh's own injected input).
 bool EventMatchesMacro(const TInputEvent& e, const TKeyboardMacro& x);
 
-// What a LAYER macro does to its device's active layer; None for every other macro.
-enum class LayerCommandCode : std::uint8_t { None, Hold, Toggle, Switch };
-
-// Every item under each trigger key, in list order, with the layer and programs in which it applies.
+// Every item under each trigger key, in list order, with the layer and programs in which it applies. One
+// rule (Find) decides which of them is in force, for keys and mouse buttons on the input thread and for
+// game buttons on the main thread alike.
 // Items are referred to by position and checked by Id on use, so a list changed behind the index's back
 // cannot make it hand out a wrong or freed record; it can only miss, which is why the owner rebuilds it
 // after every change of the list or of a trigger.
@@ -38,17 +38,27 @@ public:
     struct Match {
         std::int32_t Position = -1; // -1: no item matches
         std::int32_t Id = 0;
-        LayerCommandCode Command = LayerCommandCode::None;
+        LayerCommandKind Command = LayerCommandKind::None;
         LayerId CommandLayer = BaseLayer;
     };
 
+    // Which triggers an index holds: those of raw input (keys, mouse buttons, the wheel), found by the
+    // device's raw handle, or the game buttons, found by the game device's record (GameDevice).
+    enum class Inputs : std::uint8_t { Raw, GameButtons };
+
     // Layer names are numbered through `layers`, which must be the table that numbers the active layers,
     // and program names through `programs`, whose copy the question path finds the program in front in.
-    void Build(const Items& items, TLayerNames& layers, TProgramNames& programs);
+    void Build(const Items& items, TLayerNames& layers, TProgramNames& programs, Inputs inputs = Inputs::Raw);
     // With numbers of its own: for an index asked only about the base layer and no program.
     void Build(const Items& items);
     // The trigger key of `e`; NoTrigger for an event that triggers nothing (no device, a mouse move).
     static TriggerKey TriggerOf(const TInputEvent& e);
+    // A game button's trigger key (0-based button, macro direction 0 down, 1 up), and the device
+    // "handle" under which an index of game buttons finds the buttons of `device`.
+    static TriggerKey GameButtonTrigger(int button, std::uint8_t direction);
+    static DeviceHandle GameDevice(const THIDKeyboard& device) {
+        return reinterpret_cast<DeviceHandle>(&device);
+    }
     // The item in force for the trigger `trigger` of `device` as the list was when the index was built:
     // the first, in list order, of the `active` layer whose programs include `foreground`, else the
     // first such of the base layer. An item with a program list never applies while the program in front
@@ -75,7 +85,7 @@ private:
         std::int32_t Id;
         LayerId Layer;
         std::uint32_t ProgramsBegin, ProgramsEnd; // into programs_; equal: every program
-        LayerCommandCode Command;
+        LayerCommandKind Command;
         LayerId CommandLayer;
     };
     // A trigger key of a device and its items, entries_[Begin, End) in list order.

@@ -56,24 +56,24 @@ TIniFile::TIniFile(std::string_view text) {
             // Blanks inside the brackets are not part of the name, as the platform reads it.
             sections_.push_back({std::string(TrimSpace(line.substr(1, close - 1))), {}});
             current = sections_.size() - 1;
+            byName_.emplace(LowerCase(sections_.back().Name), current);
             continue;
         }
         if (current == None || line.front() == ';')
             continue;
         auto& keys = sections_[current].Keys;
         const std::size_t eq = line.find('=');
+        // emplace keeps the first value of a key.
         if (eq == std::string_view::npos)
-            keys.emplace_back(std::string(line), std::nullopt);
+            keys.emplace(LowerCase(line), std::nullopt);
         else
-            keys.emplace_back(std::string(TrimSpace(line.substr(0, eq))), ValueOf(line.substr(eq + 1)));
+            keys.emplace(LowerCase(TrimSpace(line.substr(0, eq))), ValueOf(line.substr(eq + 1)));
     }
 }
 
 const TIniFile::Section* TIniFile::Find(std::string_view section) const {
-    for (const auto& s : sections_)
-        if (SameText(s.Name, section))
-            return &s;
-    return nullptr;
+    const auto found = byName_.find(LowerCase(section));
+    return found == byName_.end() ? nullptr : &sections_[found->second];
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
@@ -84,10 +84,8 @@ std::optional<std::string> TIniFile::Read(std::string_view section, std::string_
     const Section* s = Find(section);
     if (!s)
         return std::nullopt;
-    for (const auto& [name, value] : s->Keys)
-        if (SameText(name, key))
-            return value;
-    return std::nullopt;
+    const auto found = s->Keys.find(LowerCase(key));
+    return found == s->Keys.end() ? std::nullopt : found->second;
 }
 
 } // namespace km

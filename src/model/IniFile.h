@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,11 +31,15 @@ public:
 private:
     struct Section {
         std::string Name;
-        std::vector<std::pair<std::string, std::optional<std::string>>> Keys;
+        // The first value of each key, by the key's name in ASCII lower case.
+        std::unordered_map<std::string, std::optional<std::string>> Keys;
     };
     const Section* Find(std::string_view section) const;
 
     std::vector<Section> sections_;
+    // The first section of each name, by its name in ASCII lower case: reading a file of many sections
+    // or keys costs a look-up per value, not a search through all of them.
+    std::unordered_map<std::string, std::size_t> byName_;
 };
 
 } // namespace km

@@ -182,6 +182,17 @@ std::optional<std::string> TranslateKey(IKeyboard& keyboard, ICodePage& codePage
     return codePage.AnsiToUtf8(out.substr(0, static_cast<std::size_t>(count)));
 }
 
+LayerCommandFault CheckLayerCommand(const TKeyboardMacro& macro, std::string_view text) {
+    if (Trim(text).empty())
+        return macro.Action == ActionLAYER ? LayerCommandFault::Invalid : LayerCommandFault::None;
+    const auto command = ParseLayerCommand(text);
+    if (!command)
+        return LayerCommandFault::Invalid;
+    if (command->Kind == LayerCommandKind::Hold && (macro.Direction != 0 || macro.MouseEvent == MouseWheel))
+        return LayerCommandFault::HoldWithoutRelease;
+    return LayerCommandFault::None;
+}
+
 void RelinkMacros(THIDKeyboard& device, TMacroList& macros) {
     for (const auto& macro : macros.Items) {
         if (macro->Device == &device)
@@ -189,10 +200,12 @@ void RelinkMacros(THIDKeyboard& device, TMacroList& macros) {
         if (!macro->Device && macro->DeviceName == device.Name)
             macro->Device = &device;
     }
+    macros.Changed();
 }
 
 TKeyboardMacro* TMacroList::Add(std::unique_ptr<TKeyboardMacro> macro) {
     Items.push_back(std::move(macro));
+    Changed();
     return Items.back().get();
 }
 
@@ -207,6 +220,7 @@ bool TMacroList::Remove(const TKeyboardMacro* macro) {
     for (auto it = Items.begin(); it != Items.end(); ++it)
         if (it->get() == macro) {
             Items.erase(it);
+            Changed();
             return true;
         }
     return false;

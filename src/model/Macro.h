@@ -11,6 +11,7 @@
 
 #include "model/DeviceList.h"
 #include "model/MacroActions.h"
+#include "model/MacroScope.h"
 
 namespace km {
 
@@ -84,12 +85,8 @@ public:
     std::uint8_t Direction = 0; // 0 down, 1 up
     std::string Command;
     std::string ScriptSource;
-    // Executable file names, separated by ";", in whose windows the macro applies; empty: everywhere.
-    std::string Programs;
-    // The layer the macro belongs to; empty: the base layer.
-    std::string Layer;
-    // LAYER: "hold:NAME", "toggle:NAME" or "switch:NAME" ("switch:" alone: the base layer).
-    std::string LayerCommand;
+    // Its layer, the programs in whose windows it applies, and (LAYER) what it does to the layer.
+    TMacroScope Scope;
     bool Compiled = false;
     IScriptControl* ScriptControl = nullptr; // the engine's RunControl, not owned
 
@@ -127,6 +124,15 @@ public:
     TKeyboardMacro* FindById(std::int32_t id) const;
     // Removes and frees the record; false when it is not in the list.
     bool Remove(const TKeyboardMacro* macro);
+
+    // The one notice that the list changed: Add and Remove raise it, and whoever changes a macro's
+    // trigger, device, action, scope or name raises it with Changed. Whatever is derived from the list
+    // (the dispatcher's trigger look-ups) listens here and is rebuilt from it.
+    std::function<void()> OnChanged;
+    void Changed() {
+        if (OnChanged)
+            OnChanged();
+    }
 
     // The only way to fire a macro: carries out its action through `actions` inside a run (TMacroRun),
     // so that a delete that the action lets through (a script pumps messages) waits until the action
@@ -170,6 +176,12 @@ std::optional<TCommandParts> SplitCommand(const std::string& command);
 // A command that is the path of an existing file with a blank in it, and not quoted yet, comes back
 // in double quotes, so that the whole path is taken as the program; any other command unchanged.
 std::string QuoteCommandPath(const std::string& command, const IFileSystem& files);
+
+// Why a layer command cannot be a macro's: Invalid when the text is no command Keymesh knows (an empty
+// text only for a LAYER macro, which needs one); HoldWithoutRelease for "hold:" on an "up" trigger or on
+// the wheel, whose hold no release would ever end.
+enum class LayerCommandFault : std::uint8_t { None, Invalid, HoldWithoutRelease };
+LayerCommandFault CheckLayerCommand(const TKeyboardMacro& macro, std::string_view text);
 
 // Re-binds macros to `device` by name after a rename or a configuration load. Refreshing the macro
 // editor is the caller's business.

@@ -37,45 +37,66 @@ std::optional<TLayerCommand> ParseLayerCommand(std::string_view text) {
     return std::nullopt;
 }
 
-std::vector<std::string> ProgramNames(std::string_view list) {
-    std::vector<std::string> names;
+std::string ProgramKey(std::string_view name) {
+    return LowerCase(Trim(name));
+}
+
+void TMacroScope::SetLayer(std::string_view text) {
+    layerText_ = text;
+    layer_ = Trim(text);
+    layerKey_ = LowerCase(layer_);
+}
+
+void TMacroScope::SetPrograms(std::string_view text) {
+    programsText_ = text;
+    programs_.clear();
     std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(';', start);
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
         if (end == std::string_view::npos)
-            end = list.size();
-        const std::string name = Trim(list.substr(start, end - start));
+            end = text.size();
+        std::string name = ProgramKey(text.substr(start, end - start));
         if (!name.empty())
-            names.push_back(LowerCase(name));
+            programs_.push_back(std::move(name));
         start = end + 1;
     }
-    return names;
+    std::sort(programs_.begin(), programs_.end());
+    programs_.erase(std::unique(programs_.begin(), programs_.end()), programs_.end());
 }
 
-bool ProgramListsOverlap(std::string_view a, std::string_view b) {
-    const auto first = ProgramNames(a);
-    const auto second = ProgramNames(b);
-    if (first.empty() || second.empty())
+void TMacroScope::SetLayerCommand(std::string_view text) {
+    commandText_ = text;
+    command_ = ParseLayerCommand(text);
+}
+
+bool TMacroScope::AppliesIn(std::string_view program) const {
+    if (programs_.empty())
         return true;
-    return std::any_of(first.begin(), first.end(), [&](const std::string& name) {
-        return std::find(second.begin(), second.end(), name) != second.end();
-    });
+    const std::string front = ProgramKey(program);
+    return !front.empty() && std::binary_search(programs_.begin(), programs_.end(), front);
 }
 
-bool AppliesInProgram(std::string_view list, std::string_view program) {
-    const auto names = ProgramNames(list);
-    if (names.empty())
+bool TMacroScope::Overlaps(const TMacroScope& other) const {
+    if (!SameLayer(other))
+        return false;
+    if (programs_.empty() || other.programs_.empty())
         return true;
-    const auto front = ProgramNames(program);
-    return !front.empty() && std::find(names.begin(), names.end(), front.front()) != names.end();
-}
-
-bool SameLayer(std::string_view a, std::string_view b) {
-    return SameText(Trim(a), Trim(b));
+    // Both sorted: one merge pass.
+    auto a = programs_.begin();
+    auto b = other.programs_.begin();
+    while (a != programs_.end() && b != other.programs_.end()) {
+        if (*a == *b)
+            return true;
+        if (*a < *b)
+            ++a;
+        else
+            ++b;
+    }
+    return false;
 }
 
 bool ScopesOverlap(const TKeyboardMacro& a, const TKeyboardMacro& b) {
-    return SameLayer(a.Layer, b.Layer) && ProgramListsOverlap(a.Programs, b.Programs);
+    return a.Scope.Overlaps(b.Scope);
 }
 
 std::string_view ProgramFileName(std::string_view path) {

@@ -236,7 +236,8 @@ std::size_t SavedSizeEstimate(const TGeneralSettings& settings, const TDeviceLis
     for (const auto& m : macros.Items)
         size += 17 * PerElement + m->DeviceName.size() + m->Name.size() + m->Sequence.size() +
                 m->SCEvent.size() + m->ScriptSource.size() + m->SCParams.size() + m->Command.size() +
-                m->Programs.size() + m->Layer.size() + m->LayerCommand.size();
+                m->Scope.ProgramsText().size() + m->Scope.LayerText().size() +
+                m->Scope.LayerCommandText().size();
     return size;
 }
 
@@ -291,16 +292,14 @@ bool LoadFromXml(TKeyboardMacro& macro, const pugi::xml_node& element, const IFi
         } else if (Named(child, "Command")) {
             macro.Command = ElementText(child);
         } else if (Named(child, "Programs")) {
-            macro.Programs = ElementText(child);
+            macro.Scope.SetPrograms(ElementText(child));
         } else if (Named(child, "Layer")) {
-            macro.Layer = ElementText(child);
+            macro.Scope.SetLayer(ElementText(child));
         } else if (Named(child, "LayerCommand")) {
-            macro.LayerCommand = ElementText(child);
+            macro.Scope.SetLayerCommand(ElementText(child));
         }
     }
     macro.Command = QuoteCommandPath(macro.Command, files);
-    if (macro.Action == ActionLAYER && !ParseLayerCommand(macro.LayerCommand))
-        accepted = false;
     return accepted;
 }
 
@@ -326,12 +325,12 @@ void SaveToXml(const TKeyboardMacro& macro, pugi::xml_node parent, const char* t
     AddText(node, "Command", macro.Command);
     // Written only when used, so that a configuration without layers or program lists is saved exactly
     // as before they existed.
-    if (!macro.Programs.empty())
-        AddText(node, "Programs", macro.Programs);
-    if (!macro.Layer.empty())
-        AddText(node, "Layer", macro.Layer);
-    if (!macro.LayerCommand.empty())
-        AddText(node, "LayerCommand", macro.LayerCommand);
+    if (!macro.Scope.ProgramsText().empty())
+        AddText(node, "Programs", macro.Scope.ProgramsText());
+    if (!macro.Scope.LayerText().empty())
+        AddText(node, "Layer", macro.Scope.LayerText());
+    if (!macro.Scope.LayerCommandText().empty())
+        AddText(node, "LayerCommand", macro.Scope.LayerCommandText());
 }
 
 void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* tag) {
@@ -342,7 +341,7 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 
 std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TDeviceList& devices,
                           TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
-                          ICodePage& codePage, std::vector<TRefusedMacro>* refused) {
+                          ICodePage& codePage, std::vector<TInertMacro>* inert) {
     ResetBeforeLoad(settings);
     settings.ProcBegin.clear();
     settings.ProcEnd.clear();
@@ -389,12 +388,12 @@ std::string LoadXmlConfig(std::string_view bytes, TGeneralSettings& settings, TD
                 if (!Named(element, "Macro") || !complete(element))
                     continue;
                 auto macro = std::make_unique<TKeyboardMacro>();
-                if (LoadFromXml(*macro, element, files)) {
-                    macro->ScriptControl = scriptControl;
-                    macros.Add(std::move(macro));
-                } else if (refused && macro->Action == ActionLAYER) {
-                    refused->push_back({macro->Name, macro->LayerCommand});
-                }
+                if (!LoadFromXml(*macro, element, files))
+                    continue;
+                if (inert && macro->Action == ActionLAYER && !macro->Scope.LayerCommand())
+                    inert->push_back({macro->Name, macro->Scope.LayerCommandText()});
+                macro->ScriptControl = scriptControl;
+                macros.Add(std::move(macro));
             }
         }
     }
@@ -428,7 +427,7 @@ TXmlLoadResult LoadXmlConfigFile(IFileSystem& files, ICodePage& codePage, const 
     const auto bytes = files.ReadFile(path);
     if (bytes) {
         result.Error =
-            LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files, codePage, &result.Refused);
+            LoadXmlConfig(*bytes, settings, devices, macros, scriptControl, files, codePage, &result.Inert);
     } else {
         settings.ProcBegin.clear();
         settings.ProcEnd.clear();
@@ -480,9 +479,9 @@ std::string FormatLoadError(std::string_view format, std::string_view error) {
     return text;
 }
 
-std::string FormatRefusedMacros(std::string_view format, const std::vector<TRefusedMacro>& refused) {
+std::string FormatInertMacros(std::string_view format, const std::vector<TInertMacro>& inert) {
     std::string text;
-    for (const auto& macro : refused) {
+    for (const auto& macro : inert) {
         std::string line(format);
         std::size_t from = 0; // past the last value put in: a "%s" in a name is no place for the next
         for (const std::string* value : {&macro.Name, &macro.Command})

@@ -16,8 +16,9 @@ class ICodePage;
 class IFileSystem;
 class IScriptControl;
 
-// A macro left out at load because its layer command is not one Keymesh knows.
-struct TRefusedMacro {
+// A LAYER macro whose layer command is not one Keymesh knows (or is missing): it is loaded and saved
+// back as it is, but does nothing until the command is put right.
+struct TInertMacro {
     std::string Name;
     std::string Command;
 };
@@ -28,12 +29,12 @@ struct TXmlLoadResult {
     // False when the file failed to load and no copy of it could be kept (it could not be read, being
     // locked, or the copy failed): then it is the user's only copy, and a save must not replace it.
     bool MayReplace = true;
-    std::vector<TRefusedMacro> Refused;
+    std::vector<TInertMacro> Inert;
 };
 
 // Reads one Macro element into a macro fresh from the constructor. False when the macro is to be
-// rejected (a Direction, Action or layer command it does not know); the other values are read all the
-// same.
+// rejected (a Direction or Action it does not know); the other values are read all the same. A layer
+// command it does not know is kept as written (the macro then does nothing).
 // `files` answers whether Command names an existing file (QuoteCommandPath).
 bool LoadFromXml(TKeyboardMacro& macro, const pugi::xml_node& element, const IFileSystem& files);
 // Adds a child `tag` under `parent` holding the macro, or the device's Name and SystemID.
@@ -53,10 +54,10 @@ void SaveToXml(const THIDKeyboard& device, pugi::xml_node parent, const char* ta
 // was still inside when it met the damage is dropped, so no cut-off sequence or script is loaded, and
 // no stored device name is applied (the devices keep their default names). An encoding that cannot be
 // read, or bytes that are not UTF-8 under a UTF encoding, give nothing of the document.
-// LAYER macros refused for their command are listed in `refused` when given.
+// LAYER macros that do nothing for their command are listed in `inert` when given.
 std::string LoadXmlConfig(std::string_view document, TGeneralSettings& settings, TDeviceList& devices,
                           TMacroList& macros, IScriptControl* scriptControl, const IFileSystem& files,
-                          ICodePage& codePage, std::vector<TRefusedMacro>* refused = nullptr);
+                          ICodePage& codePage, std::vector<TInertMacro>* inert = nullptr);
 
 // Reads, parses and applies the file at `path` as LoadXmlConfig does. A file that cannot be read or
 // parsed is copied to `path` + ".bad" (".bad2", ... when an earlier copy is there) first, so that the save on
@@ -77,8 +78,8 @@ bool SaveXmlConfigFile(IFileSystem& files, const std::string& path, const TGener
 // The message shown for a load error: `format` is the text LoadErrorS ("Error during configuration load
 // (%s).") with the error in place of its first "%s".
 std::string FormatLoadError(std::string_view format, std::string_view error);
-// One line per refused macro: `format` is the text LayerCommandRefusedSS with the macro's name in place
-// of the first "%s" and its command in place of the second.
-std::string FormatRefusedMacros(std::string_view format, const std::vector<TRefusedMacro>& refused);
+// One line per inert macro: `format` is the text LayerCommandInertSS with the macro's name in place of
+// the first "%s" and its command in place of the second.
+std::string FormatInertMacros(std::string_view format, const std::vector<TInertMacro>& inert);
 
 } // namespace km

@@ -195,5 +195,8 @@ constexpr std::uint32_t AskedInputsChanged = 1338;
 // A device's active layer changed (WParam the device's layer slot, LParam the layer's number); the
 // status bar shows it.
 constexpr std::uint32_t LayerChanged = 1339;
+// The main window to itself: the macro list changed; the input dispatcher rebuilds its look-ups once for
+// every change made since.
+constexpr std::uint32_t MacrosChanged = 1340;
 
 } // namespace km::msg

@@ -208,5 +208,84 @@ TEST_F(EditorTest, ADeleteDuringARunningActionWaitsUntilItReturns) {
     EXPECT_EQ(List().Items().Count(), 0);
 }
 
+// A layer command that could not work never reaches the macro: it keeps its last valid one, the text
+// turns red with the reason as its hint, and leaving the macro says why once more.
+TEST_F(EditorTest, ALayerCommandThatCouldNotWorkIsRefusedWithItsReason) {
+    TKeyboardMacro& m = NewMacro();
+    TKeyboardMacro& other = NewMacro();
+    SelectMacro(m);
+    auto& command = Get<ui::TEdit>("LayerCommandEdit");
+    const auto lastMessage = [&] {
+        return p.Dialogs.Messages.empty() ? std::string() : p.Dialogs.Messages.back();
+    };
+
+    // "change layer" without a command would do nothing.
+    Get<ui::TRadioButton>("ChangeLayerRB").UserClick();
+    EXPECT_EQ(m.Action, ActionSEQ);
+    EXPECT_TRUE(Get<ui::TRadioButton>("KeyboardRB").Checked());
+    EXPECT_NE(lastMessage().find("The layer command \"\" is not valid."), std::string::npos) << lastMessage();
+
+    struct Step {
+        const char* Text;
+        const char* Kept;   // the macro's command afterwards
+        const char* Reason; // part of the hint; empty: taken
+    };
+    const Step typed[] = {
+        {"hold:", "", "is not valid"},          {"hold:Fn", "hold:Fn", ""},
+        {"jump:Fn", "hold:Fn", "is not valid"}, {" switch: ", " switch: ", ""},
+        {"toggle:Nav", "toggle:Nav", ""},
+    };
+    for (const auto& step : typed) {
+        SCOPED_TRACE(step.Text);
+        command.UserSetText(step.Text);
+        EXPECT_EQ(m.Scope.LayerCommandText(), step.Kept);
+        EXPECT_EQ(command.Font().Color, *step.Reason ? ui::clRed : ui::clDefault);
+        EXPECT_NE(command.Hint().find(step.Reason), std::string::npos) << command.Hint();
+    }
+    Get<ui::TRadioButton>("ChangeLayerRB").UserClick();
+    EXPECT_EQ(m.Action, ActionLAYER);
+    command.UserSetText("");
+    EXPECT_EQ(m.Scope.LayerCommandText(), "toggle:Nav") << "a change layer macro keeps a command";
+
+    // Leaving the macro with a refused text says so; the macro shows the command it kept.
+    const std::size_t shown = p.Dialogs.Messages.size();
+    SelectMacro(other);
+    ASSERT_EQ(p.Dialogs.Messages.size(), shown + 1);
+    EXPECT_NE(lastMessage().find("is not valid"), std::string::npos);
+    SelectMacro(m);
+    EXPECT_EQ(command.Text(), "toggle:Nav");
+    EXPECT_EQ(command.Font().Color, ui::clDefault);
+
+    // hold: needs a press whose release ends it: not an "up" trigger, not the wheel.
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "wheel" : "up");
+        m.Direction = wheel ? 0 : 1;
+        m.MouseEvent = wheel ? MouseWheel : MouseNone;
+        command.UserSetText("hold:Fn");
+        EXPECT_EQ(m.Scope.LayerCommandText(), "toggle:Nav");
+        EXPECT_NE(command.Hint().find("hold: keeps a layer while its key is held down"), std::string::npos);
+    }
+    EXPECT_EQ(p.Dialogs.Messages.size(), shown + 1) << "no box while the user types";
+}
+
+// A configuration with a change layer macro whose command is not valid keeps it: the Error log names it,
+// and the close saves it back as it was.
+TEST_F(MainWindowTest, AnInertLayerMacroIsLoggedAndSavedBack) {
+    p.Files.Files[ConfigPath] =
+        "<?xml version=\"1.0\"?><Config><Macros>"
+        "<Macro><Name>Shift</Name><Action>LAYER</Action><LayerCommand>jump:Fn</LayerCommand></Macro>"
+        "</Macros></Config>";
+    Create();
+    ASSERT_EQ(form->Macros.Count(), 1u);
+    EXPECT_NE(Get<ui::TMemo>("ErrorLogMemo")
+                  .Text()
+                  .find("ERR:Macro Shift does nothing: its layer command \"jump:Fn\" is not valid."),
+              std::string::npos)
+        << Get<ui::TMemo>("ErrorLogMemo").Text();
+    EXPECT_TRUE(p.Dialogs.Messages.empty()) << "no box at start for it";
+    form->FormCloseQuery();
+    EXPECT_NE(p.Files.Files[ConfigPath].find("<LayerCommand>jump:Fn</LayerCommand>"), std::string::npos);
+}
+
 } // namespace
 } // namespace km

@@ -126,7 +126,7 @@ TEST_F(WindowScanTest, TheSameKeyInAnotherLayerOrForOtherProgramsIsNoConflict) {
     view.Get<ui::TEdit>("ProgramsEdit").UserSetText("fsx.exe");
     TKeyboardMacro& edited = New("Edited");
     view.Get<ui::TComboBox>("LayerCB").UserSetText("Fn");
-    EXPECT_EQ(edited.Layer, "Fn");
+    EXPECT_EQ(edited.Scope.LayerText(), "Fn");
     Scan();
     Perform(Kbd1, msg::KeyDown, 'L');
     EXPECT_TRUE(asked.empty());
@@ -156,9 +156,10 @@ TEST_F(WindowScanTest, TheSameKeyInAnotherLayerOrForOtherProgramsIsNoConflict) {
         dialog.Get<ui::TButton>("OKBtn").UserClick();
     };
     view.Get<ui::TButton>("ProgramsButton").UserClick();
-    EXPECT_EQ(lights.Programs, "fsx.exe;Prepar3D.exe");
+    EXPECT_EQ(lights.Scope.ProgramsText(), "fsx.exe;Prepar3D.exe");
     view.Get<ui::TButton>("ProgramsButton").UserClick();
-    EXPECT_EQ(lights.Programs, "fsx.exe;Prepar3D.exe") << "a program already listed is not added again";
+    EXPECT_EQ(lights.Scope.ProgramsText(), "fsx.exe;Prepar3D.exe")
+        << "a program already listed is not added again";
 }
 
 TEST_F(WindowScanTest, WithoutASelectedMacroAScanAssignsNothing) {
@@ -203,6 +204,32 @@ TEST_F(WindowScanTest, AMouseScanOpensTheMouseDialogWhoseChoiceIsTaken) {
     EXPECT_THAT(seen, ElementsAre("wheel down"));
     EXPECT_EQ(m.MouseEvent, MouseMiddle);
     EXPECT_EQ(p.Hook.DialogHandles.back(), 0u);
+}
+
+// A change layer macro that holds its layer keeps a trigger with a release: not an "up" one, not the wheel.
+TEST_F(WindowScanTest, AHoldingLayerMacroRefusesAnUpTriggerOrTheWheel) {
+    TKeyboardMacro& m = New("Shift");
+    view.Get<ui::TEdit>("LayerCommandEdit").UserSetText("hold:Fn");
+    view.Get<ui::TRadioButton>("ChangeLayerRB").UserClick();
+    ASSERT_EQ(m.Action, ActionLAYER);
+    for (const char* choice : {"RBMiddleUp", "RBWheelDown", "RBMiddleDown"}) {
+        SCOPED_TRACE(choice);
+        modal.User = [&](ui::TForm& dialog) {
+            dialog.Get<ui::TRadioButton>(choice).UserClick();
+            dialog.Get<ui::TButton>("OKBtn").UserClick();
+        };
+        p.Dialogs.Messages.clear();
+        Scan();
+        Perform(Mouse1, msg::LButtonDown, 0, 1);
+        const bool taken = std::string(choice) == "RBMiddleDown";
+        EXPECT_EQ(m.Device, taken ? &form->Devices[2] : nullptr);
+        ASSERT_EQ(p.Dialogs.Messages.size(), taken ? 0u : 1u);
+        if (!taken) {
+            EXPECT_NE(p.Dialogs.Messages[0].find("hold: keeps a layer"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(m.MouseEvent, MouseMiddle);
+    EXPECT_EQ(m.Direction, 0);
 }
 
 TEST_F(WindowScanTest, ADeviceArrivingBeforeTheResultIsHandledDoesNotTakeTheTrigger) {

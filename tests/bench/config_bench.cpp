@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fakes/FakePlatform.h"
+#include "model/IniConfig.h"
 #include "model/XmlConfig.h"
 
 namespace {
@@ -49,20 +50,26 @@ std::string LargeDocument() {
     return SaveXmlConfig(settings, devices, macros);
 }
 
+// What a load starts from: the default settings, the devices present (under their default names) and no
+// macros.
+struct FreshStart {
+    TGeneralSettings settings;
+    TDeviceList devices;
+    TMacroList macros;
+    FreshStart() { AddDevices(devices); }
+};
+
 void BM_LoadLargeConfig(benchmark::State& state) {
     const std::string document = LargeDocument();
     fakes::FakeFileSystem files;
     fakes::FakeCodePage codePage;
     for (auto _ : state) {
-        TGeneralSettings settings;
-        TDeviceList devices;
-        AddDevices(devices);
-        TMacroList macros;
+        FreshStart s;
         const std::string error =
-            LoadXmlConfig(document, settings, devices, macros, nullptr, files, codePage);
-        if (!error.empty() || macros.Count() != MacroCount || !macros[MacroCount - 1].Device)
+            LoadXmlConfig(document, s.settings, s.devices, s.macros, nullptr, files, codePage);
+        if (!error.empty() || s.macros.Count() != MacroCount || !s.macros[MacroCount - 1].Device)
             state.SkipWithError("the document did not load whole");
-        benchmark::DoNotOptimize(macros);
+        benchmark::DoNotOptimize(s.macros);
     }
     state.counters["bytes"] = static_cast<double>(document.size());
 }
@@ -85,5 +92,32 @@ void BM_SaveLargeConfig(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveLargeConfig)->Unit(benchmark::kMillisecond);
+
+// A legacy INI file of that many macro sections (and a device section per device), read once at the
+// first start after an upgrade: it should cost about as much per section at 8,000 as at 1,000.
+void BM_LoadLegacyIni(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    std::string text = "[Settings]\r\nMinimizeToTray=1\r\n";
+    for (int i = 0; i < sections; ++i)
+        text += "[Macro." + std::to_string(i) + "]\r\nKeyboard=Kbd" + std::to_string(1 + i % DeviceCount) +
+                "\r\nName=Macro " + std::to_string(i) + "\r\nKeyCode=0x" + std::to_string(30 + i % 40) +
+                "\r\nDirection=" + (i % 2 ? "up" : "down") + "\r\nAction=SEQ\r\nSequence=^{F5}abc\r\n";
+    TDeviceList names;
+    AddDevices(names);
+    for (int d = 0; d < DeviceCount; ++d)
+        text += "[Keyboard." + std::to_string(d) +
+                "]\r\nSystemID=" + names[static_cast<std::size_t>(d)].SystemID + "\r\nName=Kbd" +
+                std::to_string(d + 1) + "\r\n";
+    fakes::FakeFileSystem files;
+    fakes::FakeCodePage codePage;
+    for (auto _ : state) {
+        FreshStart s;
+        LoadIniConfig(text, codePage, s.settings, s.devices, s.macros, files);
+        if (s.macros.Count() != static_cast<std::size_t>(sections) || !s.macros[0].Device)
+            state.SkipWithError("the file did not load whole");
+        benchmark::DoNotOptimize(s.macros);
+    }
+}
+BENCHMARK(BM_LoadLegacyIni)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,41 +3,17 @@
 // the asked-for event the newest of the pending ones.
 #include <benchmark/benchmark.h>
 
-#include "input/InputDispatcher.h"
-#include "input_world.h"
+#include "bench/bench_doubles.h"
 
 namespace {
 
 using namespace km;
 
-// Keeps nothing, so that the fire messages do not pile up over millions of iterations.
-class NullQueue : public IMessageQueue {
-public:
-    bool Post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return true; }
-    bool TakeMessage(std::uint32_t, WindowMessage&) override { return false; }
-    void FinishMessage(const WindowMessage&) override {}
-};
-
-// Fires nothing: the questions only post.
-class NoActions : public IMacroActions {
-public:
-    void SendSequence(const std::string&) override {}
-    void StartProgram(const std::string&, const std::string&) override {}
-    void SendSimEvent(const std::string&, std::uint32_t) override {}
-    void SendSimText(const std::string&) override {}
-    void AppendKeyToBuffer(std::uint32_t) override {}
-    void RunScript(IScriptControl*, const std::string&) override {}
-};
-
 constexpr int Keyboards = 8;
 constexpr std::uint16_t AskedKey = 'Z';
 const char* const Layers[] = {"", "Fn", "Nav", "Num"};
 
-struct Setup : InputWorld {
-    NullQueue queue;
-    Platform ports = p.PortsWithQueue(queue);
-    NoActions actions;
-    TInputDispatcher dispatcher{ports, p.InputThread, globals, devices, macros, actions, texts};
+struct Setup : bench::DispatcherWorld {
     // The input thread's side, called straight as its window does.
     TQuestionPath& questions = dispatcher.Questions();
     TInputEvent asked;
@@ -45,13 +21,7 @@ struct Setup : InputWorld {
     // `layered`: the macros spread over the base layer and three others, every other one limited to a
     // list of programs; the asked key has a macro in each layer, and the one in force is in the active
     // layer, limited to the program in front, behind macros of other programs on the same key.
-    Setup(int macroCount, int pendingCount, bool layered = false) {
-        for (int k = 1; k <= Keyboards; ++k) {
-            auto device =
-                std::make_unique<THIDKeyboard>("KBD" + std::to_string(k), static_cast<DeviceHandle>(k));
-            device->Name = "Kbd" + std::to_string(k);
-            devices.Add(std::move(device));
-        }
+    Setup(int macroCount, int pendingCount, bool layered = false) : DispatcherWorld(Keyboards) {
         // Macros on every keyboard but the last one, none on the asked key; the last macro is the one.
         for (int i = 0; i < macroCount; ++i) {
             auto m = std::make_unique<TKeyboardMacro>();
@@ -61,9 +31,9 @@ struct Setup : InputWorld {
             m->KeyCode = last ? AskedKey : 0x30 + (i / (Keyboards - 1)) % 40;
             m->Direction = static_cast<std::uint8_t>(i % 2);
             if (layered) {
-                m->Layer = Layers[i % 4];
+                m->Scope.SetLayer(Layers[i % 4]);
                 if (i % 2 == 0)
-                    m->Programs = i % 4 == 0 ? "fsx.exe;Prepar3D.exe" : "notepad.exe;editor.exe";
+                    m->Scope.SetPrograms(i % 4 == 0 ? "fsx.exe;Prepar3D.exe" : "notepad.exe;editor.exe");
             }
             macros.Add(std::move(m));
         }
@@ -74,12 +44,12 @@ struct Setup : InputWorld {
                 m->Name = "Other" + std::to_string(i);
                 m->Device = &devices[Keyboards - 1];
                 m->KeyCode = AskedKey;
-                m->Layer = Layers[i];
-                m->Programs = "notepad.exe;editor.exe";
+                m->Scope.SetLayer(Layers[i]);
+                m->Scope.SetPrograms("notepad.exe;editor.exe");
                 macros.Items.insert(macros.Items.begin(), std::move(m));
             }
-            macros.Items.back()->Layer = "Fn";
-            macros.Items.back()->Programs = "notepad.exe;Prepar3D.exe;fsx.exe";
+            macros.Items.back()->Scope.SetLayer("Fn");
+            macros.Items.back()->Scope.SetPrograms("notepad.exe;Prepar3D.exe;fsx.exe");
         }
         dispatcher.BuildIgnoreList();
         p.InputThread.HandleNotices();

@@ -179,9 +179,9 @@ TEST(AskedInputs, TheSetHoldsEveryTriggerOfEveryDeviceMacroInBothDirections) {
     w.AddKeyMacro("Loose", w.KbdB, 'L', 0).Device = nullptr;
     // Whatever layer is active and whatever program is in front: the set changes with the macros only,
     // and the release of a held layer key must be asked about to be withheld.
-    w.AddKeyMacro("In a layer", w.KbdA, 'A', 0).Layer = "Fn";
-    w.AddKeyMacro("For one program", w.KbdB, 'B', 0).Programs = "other.exe";
-    w.AddKeyMacro("Layer key", w.KbdA, 0x71, 0).LayerCommand = "hold:Fn";
+    w.AddKeyMacro("In a layer", w.KbdA, 'A', 0).Scope.SetLayer("Fn");
+    w.AddKeyMacro("For one program", w.KbdB, 'B', 0).Scope.SetPrograms("other.exe");
+    w.AddKeyMacro("Layer key", w.KbdA, 0x71, 0).Scope.SetLayerCommand("hold:Fn");
     const hook::AskedInputs asked = AskedInputsOf(w.macros.Items);
     std::ostringstream keys;
     for (unsigned vk = 0; vk < 256; ++vk)

@@ -282,7 +282,7 @@ TEST_F(HookQuestionTest, TheFirstMacroInListOrderWins) {
     TKeyboardMacro& second = AddKeyMacro("Second", KbdB, 'A', 0);
     d.BuildIgnoreList();
     std::swap(macros.Items[0], macros.Items[1]);
-    d.MacrosChanged();
+    d.BuildIgnoreList();
     Key(KbdB, 'A', msg::KeyDown);
     Ask(msg::KeyDown, 'A');
     PumpFireMessages();
@@ -310,11 +310,12 @@ TEST_F(HookQuestionTest, TheQuestionAllocatesNothingWhileTheLogIsOff) {
     // A layer held by F1, in which A belongs to a macro of two programs: the layer and program checks.
     TKeyboardMacro& shift = AddKeyMacro("Shift", KbdB, VkF1, 0);
     shift.Action = ActionLAYER;
-    shift.LayerCommand = "hold:Fn";
+    shift.Scope.SetLayerCommand("hold:Fn");
     TKeyboardMacro& fnA = AddKeyMacro("FnA", KbdB, 'A', 0);
-    fnA.Layer = "Fn";
-    fnA.Programs = "other.exe;app.exe";
+    fnA.Scope.SetLayer("Fn");
+    fnA.Scope.SetPrograms("other.exe;app.exe");
     quiet.BuildIgnoreList();
+    queue.Posts = 0; // the notice of the list's change above, which the rebuild made moot
     quietThread.ForegroundChanged("C:\\Programs\\App.exe"); // and the notice of the new asked inputs
     const auto press = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyDown));
     const auto release = p.RawInput.Add(KeyData(KbdB, 'A', msg::KeyUp));

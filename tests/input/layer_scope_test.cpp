@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "input_fixture.h"
+#include "model/GameDeviceRecord.h"
 #include "platform/HookProtocol.h"
 
 namespace km::inputtest {
@@ -16,15 +17,15 @@ protected:
     TKeyboardMacro& Add(const std::string& name, DeviceHandle device, int key, const std::string& layer,
                         const std::string& programs = {}) {
         TKeyboardMacro& m = AddKeyMacro(name, device, key, 0);
-        m.Layer = layer;
-        m.Programs = programs;
+        m.Scope.SetLayer(layer);
+        m.Scope.SetPrograms(programs);
         return m;
     }
     TKeyboardMacro& AddLayerKey(const std::string& name, DeviceHandle device, int key,
                                 const std::string& command) {
         TKeyboardMacro& m = AddKeyMacro(name, device, key, 0);
         m.Action = ActionLAYER;
-        m.LayerCommand = command;
+        m.Scope.SetLayerCommand(command);
         return m;
     }
     // The answer to one transition of `key`.
@@ -193,7 +194,7 @@ TEST_F(LayerScopeTest, AReleaseGetsTheAnswerItsPressGotWhateverChangedBetween) {
         {"toggle", [&] { FnDownMacroAndToggle(); }, [&] { Tap(KbdA, VkF3); }, {"Toggle"}},
         {"hold",
          [&] {
-             AddKeyMacro("FnUp", KbdA, 'K', 1).Layer = "Fn";
+             AddKeyMacro("FnUp", KbdA, 'K', 1).Scope.SetLayer("Fn");
              AddLayerKey("Hold", KbdA, VkF1, "hold:Fn");
          },
          [&] { Ask(KbdA, VkF1, true); },
@@ -291,7 +292,7 @@ TEST_F(LayerScopeTest, AHoldEndsWhereNoQuestionComesForItsRelease) {
     // Released over a Keymesh pop-up: the question only reports it.
     macros.Items.clear();
     AddMouseMacro("Shift", MouseA, MouseLeft, 0).Action = ActionLAYER;
-    macros.Items.back()->LayerCommand = "hold:Fn";
+    macros.Items.back()->Scope.SetLayerCommand("hold:Fn");
     d.BuildIgnoreList();
     Input(MouseData(MouseA, 1));
     EXPECT_EQ(thread.Ask(msg::LButtonDown, hook::MouseAsked), -1);
@@ -301,9 +302,9 @@ TEST_F(LayerScopeTest, AHoldEndsWhereNoQuestionComesForItsRelease) {
     EXPECT_EQ(d.GetLayer("Mouse1"), "");
     // A hold on a release or on the wheel has no release to end it: it is not taken.
     AddMouseMacro("WheelHold", MouseA, MouseWheel, 0).Action = ActionLAYER;
-    macros.Items.back()->LayerCommand = "hold:Fn";
+    macros.Items.back()->Scope.SetLayerCommand("hold:Fn");
     AddKeyMacro("UpHold", KbdA, 'U', 1).Action = ActionLAYER;
-    macros.Items.back()->LayerCommand = "hold:Fn";
+    macros.Items.back()->Scope.SetLayerCommand("hold:Fn");
     d.BuildIgnoreList();
     Input(MouseData(MouseA, 1024, static_cast<std::uint16_t>(-120)));
     EXPECT_EQ(thread.Ask(msg::MouseWheel, hook::MouseAsked), -1);
@@ -333,6 +334,94 @@ TEST_F(LayerScopeTest, AHoldEndsWhenItsDeviceGoesOrTheSessionIsLocked) {
     d.BuildIgnoreList();
     thread.Heartbeat();
     EXPECT_EQ(d.GetLayer("Kbd1"), "");
+}
+
+// The key table above, on game buttons: the same rule decides which macro is in force.
+class GameLayerScopeTest : public LayerScopeTest {
+protected:
+    THIDKeyboard* Stick(const std::string& name) {
+        auto* stick = static_cast<THIDJoystick*>(AddDevice<THIDJoystick>(name, 0));
+        stick->ButtonCount = 8;
+        return stick;
+    }
+    TKeyboardMacro& AddButton(const std::string& name, THIDKeyboard* stick, int button,
+                              const std::string& layer, const std::string& programs = {}) {
+        TKeyboardMacro& m = Add(name, 0, -1, layer, programs);
+        m.Device = stick;
+        m.ButtonIndex = button;
+        macros.Changed();
+        return m;
+    }
+    // A press and release of the button; what fired.
+    std::vector<std::string> Press(THIDKeyboard* stick, int button) {
+        fired.clear();
+        d.GameButton(*stick, button, true);
+        d.GameButton(*stick, button, false);
+        return fired;
+    }
+    THIDKeyboard* stick = Stick("Stick");
+    THIDKeyboard* yoke = Stick("Yoke");
+};
+
+TEST_F(GameLayerScopeTest, TheActiveLayerThenTheBaseLayerEachWithinItsPrograms) {
+    AddButton("BaseA", stick, 0, "");
+    AddButton("FnA", stick, 0, "Fn");
+    AddButton("SimB", stick, 1, "", "fsx.exe; Prepar3D.exe");
+    AddButton("EditB", stick, 1, "", "notepad.exe");
+    AddButton("FnSimC", stick, 2, "fn", "FSX.exe");
+    AddButton("FnOnly", yoke, 1, "Fn");
+
+    struct Case {
+        THIDKeyboard* Device;
+        const char* Layer;
+        const char* Program;
+        int Button;
+        const char* Fires; // empty: nothing fires
+    };
+    const Case cases[] = {
+        {stick, "", "C:\\Sim\\fsx.exe", 0, "BaseA"},
+        {stick, "Fn", "C:\\Sim\\fsx.exe", 0, "FnA"},
+        {stick, "Other", "C:\\Sim\\fsx.exe", 0, "BaseA"},
+        {stick, "", "C:\\Sim\\FSX.EXE", 1, "SimB"},
+        {stick, "", "D:\\P3D\\prepar3d.exe", 1, "SimB"},
+        {stick, "", "notepad.exe", 1, "EditB"},
+        {stick, "", "calc.exe", 1, ""},
+        {stick, "", "", 1, ""},
+        {stick, "Fn", "fsx.exe", 1, "SimB"},
+        {stick, "Fn", "fsx.exe", 2, "FnSimC"},
+        {stick, "Fn", "notepad.exe", 2, ""},
+        {stick, "", "fsx.exe", 2, ""},
+        {yoke, "", "fsx.exe", 1, ""},
+        {yoke, "Fn", "fsx.exe", 1, "FnOnly"},
+        {yoke, "Fn", "fsx.exe", 0, ""},
+    };
+    for (const auto& c : cases) {
+        THIDKeyboard* other = c.Device == stick ? yoke : stick;
+        SCOPED_TRACE(c.Device->Name + " layer '" + c.Layer + "' in '" + c.Program + "' button " +
+                     std::to_string(c.Button));
+        ASSERT_TRUE(d.SetLayer(c.Device->Name, c.Layer));
+        ASSERT_TRUE(d.SetLayer(other->Name, ""));
+        thread.ForegroundChanged(c.Program);
+        EXPECT_EQ(Press(c.Device, c.Button),
+                  *c.Fires ? std::vector<std::string>{c.Fires} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(GameLayerScopeTest, AHeldLayerButtonHoldsItsLayerUntilItsRelease) {
+    AddButton("BaseA", stick, 0, "");
+    AddButton("FnA", stick, 0, "Fn");
+    TKeyboardMacro& shift = AddButton("Shift", stick, 5, "");
+    shift.Action = ActionLAYER;
+    shift.Scope.SetLayerCommand("hold:Fn");
+    macros.Changed();
+
+    d.GameButton(*stick, 5, true);
+    EXPECT_EQ(d.GetLayer("Stick"), "Fn");
+    EXPECT_EQ(d.GetLayer("Yoke"), "") << "the other device keeps its layer";
+    EXPECT_EQ(Press(stick, 0), std::vector<std::string>{"FnA"});
+    d.GameButton(*stick, 5, false);
+    EXPECT_EQ(d.GetLayer("Stick"), "");
+    EXPECT_EQ(Press(stick, 0), std::vector<std::string>{"BaseA"});
 }
 
 TEST_F(LayerScopeTest, TheTestAreaShowsTheProgramInFront) {

@@ -221,7 +221,7 @@ TEST_F(QuestionConcurrencyTest, AnswersComeFromWholeSnapshotsWhileTheMainThreadE
             TKeyboardMacro& m = AddMacro("Churn", Churn[random() % 4], static_cast<int>(random() % 2));
             churn.push_back(&m);
             everFired.insert(m.Id);
-            d.MacrosChanged();
+            d.BuildIgnoreList();
             break;
         }
         case 1: // a deleted macro

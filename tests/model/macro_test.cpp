@@ -144,8 +144,11 @@ TEST(AppliesInProgram, AnEmptyListEverywhereANamedOneOnlyInItsProgramsNeverInAnU
         {"fsx.exe", "notepad.exe", false},
         {"fsx.exe", "", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AppliesInProgram(c.List, c.Program), c.Applies) << c.List << " / " << c.Program;
+    for (const auto& c : cases) {
+        TMacroScope scope;
+        scope.SetPrograms(c.List);
+        EXPECT_EQ(scope.AppliesIn(c.Program), c.Applies) << c.List << " / " << c.Program;
+    }
 }
 
 TEST(ScopesOverlap, SameLayerAndAProgramInBothListsOrAnEmptyList) {
@@ -165,10 +168,10 @@ TEST(ScopesOverlap, SameLayerAndAProgramInBothListsOrAnEmptyList) {
     };
     for (const auto& c : cases) {
         TKeyboardMacro a, b;
-        a.Layer = c.LayerA;
-        a.Programs = c.ProgramsA;
-        b.Layer = c.LayerB;
-        b.Programs = c.ProgramsB;
+        a.Scope.SetLayer(c.LayerA);
+        a.Scope.SetPrograms(c.ProgramsA);
+        b.Scope.SetLayer(c.LayerB);
+        b.Scope.SetPrograms(c.ProgramsB);
         EXPECT_EQ(ScopesOverlap(a, b), c.Overlap)
             << c.LayerA << "/" << c.ProgramsA << " vs " << c.LayerB << "/" << c.ProgramsB;
     }

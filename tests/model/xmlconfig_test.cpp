@@ -28,8 +28,8 @@ std::string Describe(const TKeyboardMacro& m) {
            " Key=" + std::to_string(m.KeyCode) + " Button=" + std::to_string(m.ButtonIndex) +
            " SCText=" + std::to_string(m.SCText) + " Params=" + m.SCParams + "/" + values +
            " Mouse=" + std::to_string(m.MouseEvent) + " Dir=" + std::to_string(m.Direction) +
-           " Cmd=" + m.Command + " Script=[" + m.ScriptSource + "] Layer=" + m.Layer +
-           " Programs=" + m.Programs + " LayerCommand=" + m.LayerCommand;
+           " Cmd=" + m.Command + " Script=[" + m.ScriptSource + "] Layer=" + m.Scope.LayerText() +
+           " Programs=" + m.Scope.ProgramsText() + " LayerCommand=" + m.Scope.LayerCommandText();
 }
 
 class XmlConfigTest : public ::testing::Test {
@@ -304,11 +304,11 @@ TEST_F(XmlConfigTest, EveryKindOfMacroAndSettingComesBackTheSame) {
     orphan->MouseEvent = MouseRight;
     auto* shift = add(1, ActionLAYER);
     shift->KeyCode = 0x10;
-    shift->LayerCommand = "hold:Fn <1>";
+    shift->Scope.SetLayerCommand("hold:Fn <1>");
     auto* scoped = add(1, ActionSEQ);
     scoped->KeyCode = 65;
-    scoped->Layer = "Fn <1>";
-    scoped->Programs = "fsx.exe;Prepar3D.exe";
+    scoped->Scope.SetLayer("Fn <1>");
+    scoped->Scope.SetPrograms("fsx.exe;Prepar3D.exe");
 
     const std::string saved = SaveXmlConfig(settings, devices, macros);
 
@@ -338,28 +338,41 @@ TEST_F(XmlConfigTest, ADocumentWithoutLayersOrProgramsSavesBackAsItWas) {
     EXPECT_EQ(SaveXmlConfig(settings, present, macros), SavedDocument);
 }
 
-TEST_F(XmlConfigTest, ALayerMacroWithAnUnknownCommandIsRefusedAndNamed) {
-    std::vector<TRefusedMacro> refused;
+// A LAYER macro whose command Keymesh does not know is kept, does nothing, is named for the Error log,
+// and is saved back as it was, so that the user can put it right.
+TEST_F(XmlConfigTest, ALayerMacroWithAnUnknownCommandIsKeptInertNamedAndSavedBack) {
+    std::vector<TInertMacro> inert;
     const std::string body =
         "<Macros>"
         "<Macro><Name>Shift</Name><Action>LAYER</Action><LayerCommand>hold:Fn</LayerCommand></Macro>"
         "<Macro><Name>Bad</Name><Action>LAYER</Action><LayerCommand>jump:Fn</LayerCommand></Macro>"
         "<Macro><Name>Empty</Name><LayerCommand>hold:</LayerCommand><Action>LAYER</Action></Macro>"
+        "<Macro><Name>None</Name><Action>LAYER</Action></Macro>"
         "<Macro><Name>Not a layer key</Name><LayerCommand>jump</LayerCommand></Macro>"
         "<Macro><Name>Unknown action</Name><Action>JUMP</Action></Macro>"
         "</Macros>";
     ASSERT_EQ(LoadXmlConfig("<Config>" + body + "</Config>", settings, devices, macros, script, files,
-                            codePage, &refused),
+                            codePage, &inert),
               "");
-    ASSERT_EQ(macros.Count(), 2u);
-    EXPECT_EQ(macros[0].Name, "Shift");
-    EXPECT_EQ(macros[1].Name, "Not a layer key");
-    ASSERT_EQ(refused.size(), 2u);
-    EXPECT_EQ(FormatRefusedMacros("Macro %s not loaded: unknown layer command \"%s\".", refused),
-              "Macro Bad not loaded: unknown layer command \"jump:Fn\".\r\n"
-              "Macro Empty not loaded: unknown layer command \"hold:\".");
-    EXPECT_EQ(FormatRefusedMacros("%s %s", {{"50%s", "x"}}), "50%s x")
-        << "a name is no place for the command";
+    ASSERT_EQ(macros.Count(), 5u);
+    EXPECT_EQ(macros[1].Scope.LayerCommand(), std::nullopt);
+    EXPECT_EQ(macros[1].Scope.CommandKind(), LayerCommandKind::None) << "it does nothing";
+    ASSERT_EQ(inert.size(), 3u);
+    EXPECT_EQ(FormatInertMacros("Macro %s does nothing: its layer command \"%s\" is not valid.", inert),
+              "Macro Bad does nothing: its layer command \"jump:Fn\" is not valid.\r\n"
+              "Macro Empty does nothing: its layer command \"hold:\" is not valid.\r\n"
+              "Macro None does nothing: its layer command \"\" is not valid.");
+    EXPECT_EQ(FormatInertMacros("%s %s", {{"50%s", "x"}}), "50%s x") << "a name is no place for the command";
+
+    const std::string saved = SaveXmlConfig(settings, devices, macros);
+    for (const char* kept :
+         {"<LayerCommand>jump:Fn</LayerCommand>", "<LayerCommand>hold:</LayerCommand>", "<Name>None</Name>"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept;
+    TMacroList again;
+    ASSERT_EQ(LoadXmlConfig(saved, settings, devices, again, script, files, codePage), "");
+    ASSERT_EQ(again.Count(), macros.Count());
+    for (std::size_t i = 0; i < again.Count(); ++i)
+        EXPECT_EQ(Describe(again[i]), Describe(macros[i]));
 }
 
 // Bytes that are not UTF-8 under a UTF encoding make the document not well-formed, as a standard

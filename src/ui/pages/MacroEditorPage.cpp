@@ -1,6 +1,7 @@
 #include "ui/pages/MacroEditorPage.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/StringUtils.h"
 #include "base/Texts.h"
@@ -71,30 +72,30 @@ std::string TriggerText(const TKeyboardMacro& m, const TTexts& texts, Platform& 
 }
 
 std::vector<std::string> LayerNamesInUse(const TMacroList& macros) {
-    std::vector<std::string> names;
-    auto add = [&names](const std::string& name) {
-        if (Trim(name).empty())
-            return;
-        for (const auto& known : names)
-            if (SameLayer(known, name))
-                return;
-        names.push_back(Trim(name));
-    };
+    // By lower-case name, the first spelling met kept: layer names compare without regard to case.
+    std::map<std::string, std::string> names;
     for (const auto& m : macros.Items) {
-        add(m->Layer);
+        if (!m->Scope.Layer().empty())
+            names.emplace(m->Scope.LayerKey(), m->Scope.Layer());
         if (m->Action == ActionLAYER)
-            if (const auto command = ParseLayerCommand(m->LayerCommand))
-                add(command->Layer);
+            if (const auto& command = m->Scope.LayerCommand(); command && !command->Layer.empty())
+                names.emplace(LowerCase(command->Layer), command->Layer);
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return UpperCase(a) < UpperCase(b); });
-    return names;
+    std::vector<std::pair<std::string, std::string>> byUpper;
+    for (auto& [key, name] : names)
+        byUpper.emplace_back(UpperCase(name), std::move(name));
+    std::sort(byUpper.begin(), byUpper.end());
+    std::vector<std::string> sorted;
+    for (auto& entry : byUpper)
+        sorted.push_back(std::move(entry.second));
+    return sorted;
 }
 
 std::string AddProgram(const std::string& list, const std::string& program) {
-    for (const auto& name : ProgramNames(list))
-        if (SameText(name, program))
-            return list;
+    TMacroScope scope;
+    scope.SetPrograms(list);
+    if (scope.AppliesIn(program) && !scope.Programs().empty())
+        return list;
     std::string out = Trim(list);
     if (!out.empty() && out.back() != ';')
         out += ';';
@@ -149,7 +150,15 @@ void TMacroEditorPage::AddEntry(TKeyboardMacro& macro) {
     view_.Get<ui::TListBox>("MacrosLB").Items().Add(macro.Name.empty() ? NoName : macro.Name, &macro);
 }
 
+void TMacroEditorPage::MacrosLBClick() {
+    // The macro left behind kept its last valid command: say so once, now that the refused text goes.
+    if (!refusedCommand_.empty())
+        ports_.Dialogs.ShowMessage(refusedCommand_, MessageCaption);
+    ShowMacro();
+}
+
 void TMacroEditorPage::ShowMacro() {
+    refusedCommand_.clear();
     TKeyboardMacro* m = SelectedMacro();
     const bool selected = m != nullptr;
     // Filling the controls from the record must not write anything back into it.
@@ -193,10 +202,10 @@ void TMacroEditorPage::ShowMacro() {
         layers.Items().Clear();
         for (const auto& name : LayerNamesInUse(macros_))
             layers.Items().Add(name);
-        layers.SetText(m->Layer);
-        view_.Get<ui::TEdit>("ProgramsEdit").SetText(m->Programs);
-        view_.Get<ui::TEdit>("LayerCommandEdit").SetText(m->LayerCommand);
-        ShowLayerCommandState(*m);
+        layers.SetText(m->Scope.LayerText());
+        view_.Get<ui::TEdit>("ProgramsEdit").SetText(m->Scope.ProgramsText());
+        view_.Get<ui::TEdit>("LayerCommandEdit").SetText(m->Scope.LayerCommandText());
+        ShowLayerCommandState(std::string());
     }
     // The images made visible above: the script workflow shows which one applies.
     compileState_.ShowCompileState(m);
@@ -211,7 +220,7 @@ void TMacroEditorPage::Clear() {
                              "CommandEdit", "ProgramsEdit", "LayerCommandEdit"})
         view_.Get<ui::TEdit>(edit).SetText("");
     view_.Get<ui::TComboBox>("LayerCB").SetText("");
-    view_.Get<ui::TEdit>("LayerCommandEdit").SetFontColor(ui::clDefault);
+    ShowLayerCommandState(std::string());
     view_.Get<ui::TEdit>("NameEdit").SetFontColor(ui::clDefault);
     auto& events = view_.Get<ui::TComboBox>("SimconnectCB");
     events.SetItemIndex(events.Items().Count() > 0 ? 0 : -1);
@@ -228,7 +237,7 @@ void TMacroEditorPage::NameEditChange() {
     if (!m)
         return;
     m->Name = view_.Get<ui::TEdit>("NameEdit").Text();
-    input_.MacrosChanged(); // the input thread logs a firing by the name it holds
+    macros_.Changed(); // the input thread logs a firing by the name it holds
     auto& list = view_.Get<ui::TListBox>("MacrosLB");
     const int index = list.Items().IndexOfObject(m);
     if (index >= 0)
@@ -241,8 +250,21 @@ void TMacroEditorPage::KeyboardRBClick() {
         return;
     for (const auto& radio : ActionRadios)
         if (view_.Get<ui::TRadioButton>(radio.Name).Checked()) {
+            if (radio.Action == ActionLAYER && m->Action != ActionLAYER) {
+                // A change layer macro needs its command first: one without would do nothing.
+                TKeyboardMacro asLayer;
+                asLayer.Action = ActionLAYER;
+                asLayer.Direction = m->Direction;
+                asLayer.MouseEvent = m->MouseEvent;
+                const std::string problem = LayerCommandProblem(asLayer, m->Scope.LayerCommandText());
+                if (!problem.empty()) {
+                    ports_.Dialogs.ShowMessage(problem, MessageCaption);
+                    ShowMacro(); // the radio buttons show the action the macro kept
+                    return;
+                }
+            }
             m->Action = radio.Action;
-            input_.MacrosChanged(); // whether the key changes a layer is the question path's to know
+            macros_.Changed(); // whether the key changes a layer is the question path's to know
             return;
         }
 }
@@ -253,7 +275,7 @@ void TMacroEditorPage::PageControl2Change() {
     if (!m || !page || page->Name() != ScriptedPage)
         return;
     m->Action = ActionSCR;
-    input_.MacrosChanged();
+    macros_.Changed();
     // No radio button stands for the script action: leaving one checked would show a choice that is
     // no longer the macro's, and clicking it again would change nothing.
     filling_ = true;
@@ -292,15 +314,15 @@ void TMacroEditorPage::CommandEditChange() {
 
 void TMacroEditorPage::LayerCBChange() {
     if (TKeyboardMacro* m = Edited()) {
-        m->Layer = view_.Get<ui::TComboBox>("LayerCB").Text();
-        input_.BuildIgnoreList(); // the probes follow their macros' layers
+        m->Scope.SetLayer(view_.Get<ui::TComboBox>("LayerCB").Text());
+        macros_.Changed(); // the probes follow their macros' layers
     }
 }
 
 void TMacroEditorPage::ProgramsEditChange() {
     if (TKeyboardMacro* m = Edited()) {
-        m->Programs = view_.Get<ui::TEdit>("ProgramsEdit").Text();
-        input_.BuildIgnoreList();
+        m->Scope.SetPrograms(view_.Get<ui::TEdit>("ProgramsEdit").Text());
+        macros_.Changed();
     }
 }
 
@@ -315,17 +337,36 @@ void TMacroEditorPage::ProgramsButtonClick() {
 }
 
 void TMacroEditorPage::LayerCommandEditChange() {
-    if (TKeyboardMacro* m = Edited()) {
-        m->LayerCommand = view_.Get<ui::TEdit>("LayerCommandEdit").Text();
-        ShowLayerCommandState(*m);
-        input_.MacrosChanged(); // the question path carries the command out
+    TKeyboardMacro* m = Edited();
+    if (!m)
+        return;
+    // A command that could not work is refused: the macro keeps its last valid one, and the text
+    // stays red, with the reason as its hint, until it is put right.
+    const std::string text = view_.Get<ui::TEdit>("LayerCommandEdit").Text();
+    refusedCommand_ = LayerCommandProblem(*m, text);
+    if (refusedCommand_.empty()) {
+        m->Scope.SetLayerCommand(text);
+        macros_.Changed(); // the question path carries the command out
     }
+    ShowLayerCommandState(refusedCommand_);
 }
 
-void TMacroEditorPage::ShowLayerCommandState(const TKeyboardMacro& m) {
-    // A command Keymesh does not know does nothing; red says so while it is typed.
-    const bool known = m.LayerCommand.empty() || ParseLayerCommand(m.LayerCommand).has_value();
-    view_.Get<ui::TEdit>("LayerCommandEdit").SetFontColor(known ? ui::clDefault : ui::clRed);
+std::string TMacroEditorPage::LayerCommandProblem(const TKeyboardMacro& m, const std::string& text) const {
+    switch (CheckLayerCommand(m, text)) {
+    case LayerCommandFault::Invalid:
+        return FormatLenient(texts_["LayerCommandInvalidS"], {Trim(text)});
+    case LayerCommandFault::HoldWithoutRelease:
+        return texts_["LayerHoldNeedsPress"];
+    case LayerCommandFault::None:
+        break;
+    }
+    return {};
+}
+
+void TMacroEditorPage::ShowLayerCommandState(const std::string& problem) {
+    auto& edit = view_.Get<ui::TEdit>("LayerCommandEdit");
+    edit.SetFontColor(problem.empty() ? ui::clDefault : ui::clRed);
+    edit.SetHint(problem);
 }
 
 void TMacroEditorPage::FileOpenButtonClick() {
@@ -342,9 +383,8 @@ void TMacroEditorPage::NewMacroActionExecute() {
     auto macro = std::make_unique<TKeyboardMacro>();
     macro->Name = NewMacroName;
     macro->ScriptControl = ScriptControl;
-    TKeyboardMacro* added = macros_.Add(std::move(macro));
+    TKeyboardMacro* added = macros_.Add(std::move(macro)); // raises the list's change notice
     AddEntry(*added);
-    input_.MacrosChanged();
     Select(added);
     ShowMacro();
     auto& name = view_.Get<ui::TEdit>("NameEdit");
@@ -363,8 +403,7 @@ void TMacroEditorPage::DeleteMacroActionExecute() {
         if (index >= 0)
             list.Items().Delete(index);
         list.SetItemIndex(-1);
-        if (macros_.Remove(m))
-            input_.BuildIgnoreList();
+        macros_.Remove(m); // raises the list's change notice
         ShowMacro();
     });
 }

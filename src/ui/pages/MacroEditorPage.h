@@ -58,7 +58,10 @@ public:
     // handlers: setting the parameter text would otherwise restart the macro's parameter rotation.
     void ShowMacro();
 
-    void MacrosLBClick() { ShowMacro(); }
+    // The caption of the editor's message boxes.
+    std::string MessageCaption = "Keymesh";
+
+    void MacrosLBClick();
     void NameEditChange();
     void KeyboardRBClick();
     void PageControl2Change();
@@ -79,7 +82,11 @@ private:
     // The selected macro, unless the editor is being filled from it.
     TKeyboardMacro* Edited() const { return filling_ ? nullptr : SelectedMacro(); }
     void ShowTrigger(const TKeyboardMacro& m);
-    void ShowLayerCommandState(const TKeyboardMacro& m);
+    // Why `text` cannot be the layer command of `m`, as the user reads it; empty when it can.
+    std::string LayerCommandProblem(const TKeyboardMacro& m, const std::string& text) const;
+    void ShowLayerCommandState(const std::string& problem);
+    // The reason the command typed last was not taken, until it is put right or another macro shown.
+    std::string refusedCommand_;
     void Clear();
 
     ui::TForm& view_;

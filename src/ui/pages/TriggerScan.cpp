@@ -136,6 +136,13 @@ void TTriggerScan::WmScannedMessage(std::uintptr_t wparam) {
     // The dialog ran the program's messages: the edited macro must still be there and selected.
     if (editor_.SelectedMacro() != edited)
         return;
+    // A held layer ends with its key's release: "hold:" keeps a trigger that has one.
+    candidate.Action = edited->Action;
+    if (CheckLayerCommand(candidate, edited->Scope.LayerCommandText()) ==
+        LayerCommandFault::HoldWithoutRelease) {
+        ports_.Dialogs.ShowMessage(texts_["LayerHoldNeedsPress"], editor_.MessageCaption);
+        return;
+    }
 
     const auto& entries = view_.Get<ui::TListBox>("MacrosLB").Items();
     const int selected = view_.Get<ui::TListBox>("MacrosLB").ItemIndex();
@@ -167,7 +174,7 @@ void TTriggerScan::WmScannedMessage(std::uintptr_t wparam) {
     edited->MouseEvent = candidate.MouseEvent;
     edited->Direction = candidate.Direction;
     edited->ButtonIndex = candidate.ButtonIndex;
-    input_.BuildIgnoreList();
+    macros_.Changed();
     editor_.ShowMacro();
 }
 
