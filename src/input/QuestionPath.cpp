@@ -85,6 +85,7 @@ void TQuestionPath::KeepPendingEvent(const TInputEvent& e) {
     if (pendingEvents_.size() >= MaxPendingEvents)
         DropPendingEvent(0, "the list is full");
     pendingEvents_.push_back(e);
+    CountKeyboardEvent(e, 1);
 }
 
 int TQuestionPath::FindPendingEvent(std::uint16_t msg, std::intptr_t code) const {
@@ -108,6 +109,7 @@ int TQuestionPath::CountRepeats(std::size_t first, int count) const {
 }
 
 void TQuestionPath::RemovePendingEvent(std::size_t index) {
+    CountKeyboardEvent(pendingEvents_[index], -1);
     pendingEvents_.erase(pendingEvents_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -127,7 +129,7 @@ std::size_t TQuestionPath::DropOlderEventsOfDevice(std::size_t index) {
     // when the program takes it. Mouse input goes to the window under the pointer, which may be another
     // program that takes its input later: only keys are ordered so.
     const TInputEvent e = pendingEvents_[index];
-    if (e.Kind != EventKindKeyboard)
+    if (e.Kind != EventKindKeyboard || keyboardEventsIn_[Bucket(e.Device)] <= 1)
         return index;
     for (std::size_t i = 0; i < index;) {
         const TInputEvent& older = pendingEvents_[i];
@@ -360,6 +362,7 @@ void TQuestionPath::LostTrack() {
         Log("Lost track of the keys (session locked or switched): pending events, held keys and layers "
             "forgotten.");
     pendingEvents_.clear();
+    keyboardEventsIn_.fill(0);
     for (int slot = 0; slot < TPressedKeys::Slots; ++slot)
         ForgetSlot(slot);
 }

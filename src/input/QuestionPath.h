@@ -10,6 +10,7 @@
 //
 // The hottest code of the program: a question allocates nothing and does no logging work while the
 // log is off, and never waits.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -113,6 +114,15 @@ private:
     TInputHandover& shared_;
     // Removal keeps the order.
     std::vector<TInputEvent> pendingEvents_;
+    // Pending keyboard events by a hash of their device: a question looks for its device's older
+    // events only where there may be some.
+    static constexpr std::size_t DeviceBuckets = 64;
+    static std::size_t Bucket(DeviceHandle device) { return (device ^ (device >> 6)) % DeviceBuckets; }
+    void CountKeyboardEvent(const TInputEvent& e, int change) {
+        if (e.Kind == EventKindKeyboard)
+            keyboardEventsIn_[Bucket(e.Device)] += change;
+    }
+    std::array<int, DeviceBuckets> keyboardEventsIn_{};
     std::uint32_t emptyMouseCount_ = 0;
     // The inputs the hooks were last told to ask about. Raw Input events of other inputs are not kept:
     // no question will come for them.
