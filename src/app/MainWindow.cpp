@@ -279,7 +279,8 @@ void TKeymeshForm::CreatePages() {
     };
     DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
     DevicesPage->OnMacrosRelinked = [this] {
-        Input->MacrosChanged();
+        // A macro linked now needs its probe as much as its trigger.
+        Input->BuildIgnoreList();
         ShowMacro();
     };
     SettingsPage = std::make_unique<TSettingsPage>(

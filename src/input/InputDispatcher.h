@@ -62,11 +62,11 @@ public:
 
     // Probes: triggers whose input is withheld without firing anything.
     const std::vector<std::unique_ptr<TKeyboardMacro>>& IgnoreList() const { return ignoreList_; }
-    // Rebuilds the probes and the trigger look-up; after any change of the macro list or a trigger.
+    // Rebuilds the probes and the trigger look-up; after any change of the macro list, a trigger or a
+    // macro's device (relinking after a rename among them).
     void BuildIgnoreList();
-    // Rebuilds the trigger look-up of the macros only: after a change of the macro list, a trigger or a
-    // macro's name that does not call BuildIgnoreList (loading, relinking after a rename, adding a
-    // macro). Either hands the question path a new snapshot.
+    // Rebuilds the trigger look-up of the macros only: after a change that leaves every probe as it was
+    // (a macro's name, adding a macro without a trigger). Either hands the question path a new snapshot.
     void MacrosChanged();
 
     // Starts a scan that passes over the keys `held` holds until each is released: the key that started

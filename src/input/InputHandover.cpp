@@ -97,8 +97,8 @@ void TInputHandover::SetActiveLayer(int slot, LayerId layer) {
     PostLayerChanged(slot, layer);
 }
 
-void TInputHandover::EndLayer(int slot, LayerId layer) {
-    if (const LayerId now = layers_.End(slot, layer); now != layer)
+void TInputHandover::EndLayer(int slot, LayerId layer, LayerId back) {
+    if (const LayerId now = layers_.End(slot, layer, back); now != layer)
         PostLayerChanged(slot, now);
 }
 

@@ -104,8 +104,9 @@ public:
     LayerId ApplyLayerCommand(LayerCommandCode command, LayerId layer, int slot);
     // Sets the active layer and tells the main thread when it changed.
     void SetActiveLayer(int slot, LayerId layer);
-    // The end of a held layer; tells the main thread when the active layer changed.
-    void EndLayer(int slot, LayerId layer);
+    // The end of a held layer: back to `back` (the layer another key still holds, or the base layer)
+    // while `layer` is still active; tells the main thread when the active layer changed.
+    void EndLayer(int slot, LayerId layer, LayerId back = BaseLayer);
 
 private:
     void PostShown(std::uint32_t time);

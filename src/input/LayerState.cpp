@@ -53,13 +53,13 @@ LayerId TLayerState::Toggle(int slot, LayerId layer) {
     return current == layer ? BaseLayer : layer;
 }
 
-LayerId TLayerState::End(int slot, LayerId layer) {
+LayerId TLayerState::End(int slot, LayerId layer, LayerId back) {
     if (!Valid(slot))
         return BaseLayer;
     LayerId expected = layer;
-    active_[static_cast<std::size_t>(slot)].compare_exchange_strong(
-        expected, BaseLayer, std::memory_order_acq_rel, std::memory_order_acquire);
-    return expected == layer ? BaseLayer : expected;
+    active_[static_cast<std::size_t>(slot)].compare_exchange_strong(expected, back, std::memory_order_acq_rel,
+                                                                    std::memory_order_acquire);
+    return expected == layer ? back : expected;
 }
 
 } // namespace km

@@ -57,9 +57,10 @@ public:
     }
     // `layer` on, or back to the base layer when it is the active one. Returns the layer now active.
     LayerId Toggle(int slot, LayerId layer);
-    // Back to the base layer if `layer` is still the active one (the end of a held layer key: a layer
-    // chosen meanwhile by other means stays). Returns the layer now active.
-    LayerId End(int slot, LayerId layer);
+    // Back to `back` (by default the base layer) if `layer` is still the active one (the end of a held
+    // layer key: a layer chosen meanwhile by other means stays; `back` is the layer another key still
+    // holds). Returns the layer now active.
+    LayerId End(int slot, LayerId layer, LayerId back = BaseLayer);
 
     TLayerNames Names; // main thread
 

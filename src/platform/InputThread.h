@@ -24,6 +24,10 @@ public:
     virtual void WmAskedInputsMessage() = 0;
     // The thread's heartbeat, a few times a second; `now` is the tick count (the message times' clock).
     virtual void Heartbeat(std::uint32_t now) = 0;
+    // Keymesh can no longer follow which keys are down (the session was locked or switched away): keys
+    // are released where no question reaches Keymesh. Forgets the waiting input, the noted presses and
+    // the layers they hold.
+    virtual void LostTrack() = 0;
 };
 
 class IInputThread {

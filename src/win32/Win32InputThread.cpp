@@ -1,6 +1,7 @@
 #include "win32/Win32InputThread.h"
 
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <iterator>
 #include <stdexcept>
@@ -99,6 +100,8 @@ void Win32InputThread::Run(std::atomic<int>& state) {
     foregroundWatcher = this;
     HWINEVENTHOOK foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                                                    ForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    // A locked or switched-away session releases its keys where no question reaches Keymesh.
+    WTSRegisterSessionNotification(hwnd, NOTIFY_FOR_THIS_SESSION);
     state.store(1, std::memory_order_release); // after this `state` is gone
 
     // Raw Input is read as it comes. Reading it only when a question needs it would save a wake-up per
@@ -113,6 +116,7 @@ void Win32InputThread::Run(std::atomic<int>& state) {
     if (foregroundHook)
         UnhookWinEvent(foregroundHook);
     foregroundWatcher = nullptr;
+    WTSUnRegisterSessionNotification(hwnd);
     KillTimer(hwnd, HeartbeatTimer);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
@@ -159,6 +163,11 @@ bool Win32InputThread::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, s
             return true;
         case WM_INPUT_DEVICE_CHANGE:
             PostMessageW(reinterpret_cast<HWND>(mainWindow_), msg, wparam, lparam);
+            return true;
+        case WM_WTSSESSION_CHANGE:
+            if (questions && (wparam == WTS_SESSION_LOCK || wparam == WTS_CONSOLE_DISCONNECT ||
+                              wparam == WTS_REMOTE_DISCONNECT))
+                questions->LostTrack();
             return true;
         case WM_TIMER:
             if (wparam != HeartbeatTimer)

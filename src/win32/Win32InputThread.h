@@ -17,7 +17,8 @@ namespace km::win32 {
 // of keyboards and mice coming and going, which Raw Input sends to the same window, go on to the main
 // window, whose device list they change. It keeps the program in front current for the questions:
 // told by the system's foreground-change event, and checked again with each heartbeat in case an event
-// went missing, never asked per key.
+// went missing, never asked per key. A lock or switch of the session tells the attached object that
+// the keys down can no longer be followed.
 class Win32InputThread : public IInputThread {
 public:
     // Starts the thread and returns once its window exists; throws when it cannot be made.

@@ -406,6 +406,20 @@ TEST_F(FormTest, RenamingADeviceFollowsTheRules) {
     EXPECT_EQ(form->Macros[0].DeviceName, "Throttle");
 }
 
+TEST_F(FormTest, AMacroThatARenameLinksWithholdsBothHalvesOfItsKey) {
+    // An "up" macro of a device that no row names yet: the rename links it, and its press must be
+    // withheld as well, or the program in front sees a press without its release.
+    p.Files.Files[ConfigPath] = R"(<Config><Macros><Macro><Device>Pad</Device><Name>Flaps</Name>
+        <KeyCode>70</KeyCode><Direction>up</Direction><Action>SEQ</Action><Sequence>f</Sequence></Macro>
+        </Macros></Config>)";
+    Create();
+    ASSERT_EQ(Get<ui::TListView>("ListView1").UserEditedCaption(1, "Pad"), "Pad");
+    for (const std::uint32_t message : {msg::KeyDown, msg::KeyUp}) {
+        p.InputThread.Input(KeyData(0x12, 'F', message));
+        EXPECT_EQ(p.InputThread.Ask(message, 'F'), hook::AnswerWithhold) << message;
+    }
+}
+
 TEST_F(FormTest, GameTickAndTimer2) {
     p.Files.Files[ConfigPath] = "<Config><General><GameTick>20</GameTick></General></Config>";
     Create();

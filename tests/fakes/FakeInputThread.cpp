@@ -36,6 +36,12 @@ void FakeInputThread::Heartbeat() {
         questions_->Heartbeat(clock_.TickCount());
 }
 
+void FakeInputThread::SessionLocked() {
+    HandleNotices();
+    if (questions_)
+        questions_->LostTrack();
+}
+
 void FakeInputThread::HandleNotices() {
     WindowMessage notice;
     while (window_.TakeMessage(msg::AskedInputsChanged, notice))

@@ -44,6 +44,8 @@ public:
     void ForegroundChanged(std::string_view program);
     // The thread's heartbeat at the clock's tick count.
     void Heartbeat();
+    // The session was locked (or switched away), as the system tells the thread's window.
+    void SessionLocked();
     // Handles the AskedInputsChanged notices waiting in the window's queue; every other message stays.
     void HandleNotices();
 

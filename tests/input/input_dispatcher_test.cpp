@@ -193,7 +193,7 @@ TEST_F(HookQuestionTest, AForegroundProgramThatFallsBehindStillHasEveryKeyAnswer
 }
 
 TEST_F(StaleEventTest, AStaleEventThatAQuestionPassesOverIsDropped) {
-    Key(KbdA, 'Q', msg::KeyDown); // never asked about
+    Key(KbdB, 'Q', msg::KeyDown); // never asked about (on another keyboard than the key asked next)
     p.Clock.Tick += 101;
     Key(KbdA, 'Z', msg::KeyDown);
     Key(KbdA, 'Z', msg::KeyUp);

@@ -1,6 +1,9 @@
 // Layers and program lists on the question path: which macro a key finds, what the layer keys do to
 // their device's active layer, and that a withheld press always has its release withheld.
+#include <functional>
+
 #include "input_fixture.h"
+#include "platform/HookProtocol.h"
 
 namespace km::inputtest {
 namespace {
@@ -34,6 +37,11 @@ protected:
         const std::intptr_t press = Ask(device, key, true);
         EXPECT_EQ(Ask(device, key, false), press) << "a release answered unlike its press, key " << key;
         return press;
+    }
+    // A "down" macro on K in the layer Fn, and a key that toggles Fn.
+    void FnDownMacroAndToggle() {
+        Add("FnK", KbdA, 'K', "Fn");
+        AddLayerKey("Toggle", KbdA, VkF3, "toggle:Fn");
     }
     // The names of the macros the question path fired (posted) since the last call.
     std::vector<std::string> Fired() {
@@ -170,6 +178,160 @@ TEST_F(LayerScopeTest, AKeyOutsideItsProgramsNeitherFiresNorIsWithheldEitherWay)
     thread.ForegroundChanged("notepad.exe");
     EXPECT_EQ(Ask(KbdA, 'A', false), -1);
     EXPECT_EQ(Fired(), (std::vector<std::string>{"Sim", "Sim"}));
+}
+
+TEST_F(LayerScopeTest, AReleaseGetsTheAnswerItsPressGotWhateverChangedBetween) {
+    // K passes in the base layer; what comes between its press and its release would withhold the
+    // release if it were judged on its own.
+    struct Case {
+        const char* Name;
+        std::function<void()> Setup, Between;
+        std::vector<std::string> Fires; // between the press and the release, and at the release
+    };
+    const Case cases[] = {
+        {"toggle", [&] { FnDownMacroAndToggle(); }, [&] { Tap(KbdA, VkF3); }, {"Toggle"}},
+        {"hold",
+         [&] {
+             AddKeyMacro("FnUp", KbdA, 'K', 1).Layer = "Fn";
+             AddLayerKey("Hold", KbdA, VkF1, "hold:Fn");
+         },
+         [&] { Ask(KbdA, VkF1, true); },
+         {"Hold", "FnUp"}},
+        {"program",
+         [&] { Add("Sim", KbdA, 'K', "", "fsx.exe"); },
+         [&] { thread.ForegroundChanged("fsx.exe"); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        macros.Items.clear();
+        d.SetLayer("Kbd1", "");
+        thread.ForegroundChanged("notepad.exe");
+        c.Setup();
+        d.BuildIgnoreList();
+        EXPECT_EQ(Ask(KbdA, 'K', true), 0);
+        c.Between();
+        EXPECT_EQ(Ask(KbdA, 'K', false), 0) << "the press passed: so does its release";
+        EXPECT_EQ(Fired(), c.Fires) << "an up macro still fires";
+        Ask(KbdA, VkF1, false);
+    }
+    // And the other way round: a withheld press has its release withheld in a layer without its macro.
+    macros.Items.clear();
+    d.SetLayer("Kbd1", "Fn");
+    FnDownMacroAndToggle();
+    d.BuildIgnoreList();
+    EXPECT_EQ(Ask(KbdA, 'K', true), -1);
+    d.SetLayer("Kbd1", "");
+    EXPECT_EQ(Ask(KbdA, 'K', false), -1);
+}
+
+TEST_F(LayerScopeTest, APassedPressEndsTheNoteOfAWithheldOneWhoseReleaseWasLost) {
+    Add("FnK", KbdA, 'K', "Fn");
+    d.BuildIgnoreList();
+    d.SetLayer("Kbd1", "Fn");
+    EXPECT_EQ(Ask(KbdA, 'K', true), -1); // its release never reaches Keymesh
+    d.SetLayer("Kbd1", "");
+    EXPECT_EQ(Tap(KbdA, 'K'), 0) << "the next press passes, and so must its release";
+}
+
+TEST_F(LayerScopeTest, AHoldEndsOnItsReleaseHoweverManyKeysCameDuringIt) {
+    Add("FnA", KbdA, 'A', "Fn");
+    AddLayerKey("Shift", KbdA, 'H', "hold:Fn");
+    d.BuildIgnoreList();
+    EXPECT_EQ(Ask(KbdA, 'H', true), -1);
+    for (int n = 0; n < 40; ++n)
+        EXPECT_EQ(Tap(KbdA, 'A'), -1);
+    EXPECT_EQ(Ask(KbdA, 'H', false), -1);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+    EXPECT_EQ(Tap(KbdA, 'A'), 0);
+}
+
+TEST_F(LayerScopeTest, HoldsOfOneDeviceStackAndTheNewestWins) {
+    AddLayerKey("ToFn", KbdA, VkF1, "hold:Fn");
+    AddLayerKey("ToNav", KbdA, VkF2, "hold:Nav");
+    d.BuildIgnoreList();
+    // Released newest first, then oldest first.
+    Ask(KbdA, VkF1, true);
+    Ask(KbdA, VkF2, true);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "Nav");
+    Ask(KbdA, VkF2, false);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "Fn") << "back to the hold still down";
+    Ask(KbdA, VkF1, false);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+    Ask(KbdA, VkF1, true);
+    Ask(KbdA, VkF2, true);
+    Ask(KbdA, VkF1, false);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "Nav");
+    Ask(KbdA, VkF2, false);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+}
+
+TEST_F(LayerScopeTest, AHoldEndsWhereNoQuestionComesForItsRelease) {
+    AddLayerKey("Shift", KbdA, 'H', "hold:Fn");
+    Add("FnA", KbdA, 'A', "Fn");
+    d.BuildIgnoreList();
+    const auto hold = [&] {
+        ASSERT_EQ(Ask(KbdA, 'H', true), -1);
+        ASSERT_EQ(d.GetLayer("Kbd1"), "Fn");
+    };
+
+    // Released in a program that asks nothing: the next key of the device is asked after it.
+    hold();
+    Key(KbdA, 'H', msg::KeyUp);
+    EXPECT_EQ(Tap(KbdA, 'A'), 0);
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+    // ... and with no key after it, once its event has waited for its question too long.
+    hold();
+    Key(KbdA, 'H', msg::KeyUp);
+    p.Clock.Tick += TQuestionPath::UnclaimedAfterMs + 1;
+    thread.Heartbeat();
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
+    // Released over a Keymesh pop-up: the question only reports it.
+    macros.Items.clear();
+    AddMouseMacro("Shift", MouseA, MouseLeft, 0).Action = ActionLAYER;
+    macros.Items.back()->LayerCommand = "hold:Fn";
+    d.BuildIgnoreList();
+    Input(MouseData(MouseA, 1));
+    EXPECT_EQ(thread.Ask(msg::LButtonDown, hook::MouseAsked), -1);
+    EXPECT_EQ(d.GetLayer("Mouse1"), "Fn");
+    Input(MouseData(MouseA, 2));
+    EXPECT_EQ(thread.Ask(msg::LButtonUp, hook::MouseReportOnly), 0);
+    EXPECT_EQ(d.GetLayer("Mouse1"), "");
+    // A hold on a release or on the wheel has no release to end it: it is not taken.
+    AddMouseMacro("WheelHold", MouseA, MouseWheel, 0).Action = ActionLAYER;
+    macros.Items.back()->LayerCommand = "hold:Fn";
+    AddKeyMacro("UpHold", KbdA, 'U', 1).Action = ActionLAYER;
+    macros.Items.back()->LayerCommand = "hold:Fn";
+    d.BuildIgnoreList();
+    Input(MouseData(MouseA, 1024, static_cast<std::uint16_t>(-120)));
+    EXPECT_EQ(thread.Ask(msg::MouseWheel, hook::MouseAsked), -1);
+    EXPECT_EQ(Tap(KbdA, 'U'), -1);
+    EXPECT_EQ(d.GetLayer("Mouse1"), "");
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+}
+
+TEST_F(LayerScopeTest, AHoldEndsWhenItsDeviceGoesOrTheSessionIsLocked) {
+    AddLayerKey("Shift", KbdA, 'H', "hold:Fn");
+    AddLayerKey("Shift2", KbdB, 'H', "hold:Fn");
+    Add("FnA", KbdA, 'A', "Fn");
+    d.BuildIgnoreList();
+
+    ASSERT_EQ(Ask(KbdA, 'H', true), -1);
+    ASSERT_EQ(Ask(KbdB, 'H', true), -1);
+    ASSERT_EQ(Ask(KbdA, 'A', true), -1);
+    Key(KbdA, 'A', msg::KeyUp); // waiting for its question
+    thread.SessionLocked();
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
+    EXPECT_EQ(d.GetLayer("Kbd2"), "");
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
+    EXPECT_EQ(Tap(KbdA, 'H'), -1) << "a new hold still works";
+
+    ASSERT_EQ(Ask(KbdA, 'H', true), -1);
+    Device(KbdA)->Handle = 0; // unplugged while held
+    d.BuildIgnoreList();
+    thread.Heartbeat();
+    EXPECT_EQ(d.GetLayer("Kbd1"), "");
 }
 
 TEST_F(LayerScopeTest, TheTestAreaShowsTheProgramInFront) {
