@@ -26,14 +26,14 @@
 namespace km::sequence {
 
 // The most auto-repeats one key question stands for.
-inline constexpr int MaxMergedRepeats = 1;
+inline constexpr int MaxMergedRepeats = 4;
 
 // The bounds the question path keeps to.
 struct Bounds {
     // An event no question claimed is gone after the first heartbeat once it is this old.
-    std::uint32_t EventMs = 2000;
+    std::uint32_t EventMs = TQuestionPath::UnclaimedAfterMs;
     // The pending list never holds more.
-    std::size_t PendingEvents = 256;
+    std::size_t PendingEvents = TQuestionPath::MaxPendingEvents;
 };
 
 enum class Invariant { Pairing, Withholding, Firing, Layers, Bounds };
@@ -45,11 +45,28 @@ struct Checks {
     bool Firing = true;      // the macro in force fires, once per trigger, for its own device only
     bool Layers = true;      // no layer stays held after its key's release or its device's removal
     bool Bounds = true;      // no event outlives its bound; the pending list stays within its size
+    // An auto-repeat of a key gets the answer its press got (a withheld press's repeat is withheld).
+    bool RepeatPairing = true;
 };
 
 // The invariants whose faults are fixed: the others are left out until their fix is in.
 inline constexpr Checks CheckedNow{
-    .Pairing = false, .Withholding = false, .Firing = false, .Layers = false, .Bounds = false};
+    .Pairing = true,
+    .Withholding = true,
+    .Firing = true,
+    .Layers = true,
+    .Bounds = true,
+    // A repeat is judged in the layer and program in force at the repeat: after a layer change or
+    // another program in front, a withheld press's repeat passes.
+    .RepeatPairing = false};
+// A hold whose key is released without a question ends only once that release's event leaves the
+// pending list (claimed, passed over by a later key of its device, or dropped at the bound), not at
+// the release: sequences release hold keys with a question until the hold ends at the release itself.
+inline constexpr bool UnaskedHoldReleases = false;
+// A question does not say which device its key came from: an event no question claimed is taken by the
+// next question of its key from any device until the bound drops it. Sequences ask about every key
+// until questions are matched to their device's events.
+inline constexpr bool UnaskedInput = false;
 
 class TSequenceRun : private InputWorld {
 public:
@@ -119,6 +136,7 @@ public:
             return !dev.Present;
         case StepKind::Front:
         case StepKind::Time:
+        case StepKind::Lock:
             return true;
         }
         return false;
@@ -160,6 +178,11 @@ public:
         case StepKind::Time:
             p.Clock.Tick += s.Ms;
             p.InputThread.Heartbeat();
+            break;
+        case StepKind::Lock:
+            p.InputThread.SessionLocked();
+            for (DeviceState& dev : model_.Devices)
+                Lost(dev);
             break;
         }
         IdleInputThread();
@@ -234,8 +257,8 @@ private:
     }
 
     std::intptr_t Ask(int key, bool down, int repeats) {
-        (void)repeats;
-        return p.InputThread.Ask(down ? msg::KeyDown : msg::KeyUp, Keys[key].Vk);
+        return p.InputThread.Ask(down ? msg::KeyDown : msg::KeyUp,
+                                 hook::KeyQuestionDetail(Keys[key].Vk, static_cast<unsigned>(repeats)));
     }
 
     std::vector<int> TakeFired() {
@@ -288,7 +311,10 @@ private:
         if (checks_.Withholding || checks_.Pairing) {
             const bool pairing =
                 s.Kind == StepKind::Release || s.Kind == StepKind::ReleaseLate || s.Kind == StepKind::Repeat;
-            if ((pairing ? checks_.Pairing : checks_.Withholding)) {
+            const bool checked = s.Kind == StepKind::Repeat ? checks_.RepeatPairing
+                                 : pairing                  ? checks_.Pairing
+                                                            : checks_.Withholding;
+            if (checked) {
                 if (e.Answer == Expectation::Verdict::Pass && withheld)
                     return Fail(pairing ? Invariant::Pairing : Invariant::Withholding,
                                 key + (pairing ? " is withheld, but the program in front has its press"
@@ -412,9 +438,19 @@ private:
         return true;
     }
 
+    // Keymesh lost track of the device's keys: whatever is down may be released where no question comes.
+    static void Lost(DeviceState& dev) {
+        for (auto& k : dev.Keys)
+            if (k.Down)
+                k = KeyState{.Down = true, .Front = Seen::Unknown};
+        dev.LastPressed = -1;
+        dev.EndAllHolds();
+    }
+
     bool Remove(int device) {
         RawDeviceRemoved(devices, handles_[device], globals);
         d_.BuildIgnoreList();
+        p.InputThread.Heartbeat(); // a few times a second: it forgets the presses of a device that left
         DeviceState& dev = model_.Devices[device];
         dev.Present = false;
         for (auto& k : dev.Keys)

@@ -22,7 +22,9 @@ enum class StepKind : std::uint8_t {
     Remove, // the device is pulled out
     Add,    // and plugged in again
     Time,   // time passes, with the input thread's heartbeat
+    Lock,   // the session is locked: Keymesh loses track of the keys
 };
+inline constexpr int StepKindCount = 12;
 
 struct Step {
     StepKind Kind = StepKind::Time;
@@ -58,6 +60,8 @@ inline std::string Describe(const Step& s) {
         return std::string("add ") + DeviceNames[s.Device];
     case StepKind::Time:
         return "time +" + std::to_string(s.Ms) + " ms";
+    case StepKind::Lock:
+        return "session locked";
     }
     return "?";
 }
@@ -88,8 +92,10 @@ inline constexpr int MaxDownPerDevice = 4;
 } // namespace detail
 
 // The next step from the choices. `maxMergedRepeats` is the most auto-repeats one question may stand
-// for (1: every repeat is asked about).
-inline Step NextStep(const TModel& model, IChoices& c, int maxMergedRepeats) {
+// for (1: every repeat is asked about). Without `unaskedHoldReleases` a key that holds a layer is
+// released with a question, and without `unaskedInput` every key is asked about.
+inline Step NextStep(const TModel& model, IChoices& c, int maxMergedRepeats, bool unaskedHoldReleases,
+                     bool unaskedInput) {
     using detail::PickWhere;
     // Weights: typing dominates, as in use; every kind still comes thousands of times in a long run.
     struct Weighted {
@@ -102,7 +108,7 @@ inline Step NextStep(const TModel& model, IChoices& c, int maxMergedRepeats) {
         {StepKind::Repeat, 8},         {StepKind::UnaskedPress, 4},
         {StepKind::UnaskedRelease, 4}, {StepKind::Front, 5},
         {StepKind::Remove, 2},         {StepKind::Add, 3},
-        {StepKind::Time, 6},
+        {StepKind::Lock, 2},           {StepKind::Time, 6},
     };
     unsigned total = 0;
     for (const auto& k : kinds)
@@ -117,6 +123,10 @@ inline Step NextStep(const TModel& model, IChoices& c, int maxMergedRepeats) {
         roll -= k.Weight;
     }
 
+    if (!unaskedInput && kind == StepKind::UnaskedPress)
+        kind = StepKind::Press;
+    if (!unaskedInput && kind == StepKind::UnaskedRelease)
+        kind = StepKind::Release;
     const auto& devices = model.Devices;
     Step s;
     s.Kind = kind;
@@ -151,6 +161,10 @@ inline Step NextStep(const TModel& model, IChoices& c, int maxMergedRepeats) {
         });
         if (s.Key < 0)
             s.Key = PickWhere(c, KeyCount, [&](int k) { return devices[s.Device].Keys[k].Down; });
+        if (kind == StepKind::UnaskedRelease && !unaskedHoldReleases)
+            for (const auto& hold : devices[s.Device].Holds)
+                if (hold.first == s.Key)
+                    s.Kind = StepKind::Release;
         return s;
     }
     case StepKind::Repeat:
@@ -172,6 +186,8 @@ inline Step NextStep(const TModel& model, IChoices& c, int maxMergedRepeats) {
         s.Device = PickWhere(c, DeviceCount, [&](int d) { return !devices[d].Present; });
         if (s.Device < 0)
             break;
+        return s;
+    case StepKind::Lock:
         return s;
     case StepKind::Time:
         break;

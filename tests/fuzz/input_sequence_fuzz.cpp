@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSequenceRun run;
     ByteChoices choices(data, size);
     for (;;) {
-        const Step s = NextStep(run.Model(), choices, MaxMergedRepeats);
+        const Step s = NextStep(run.Model(), choices, MaxMergedRepeats, UnaskedHoldReleases, UnaskedInput);
         if (choices.Exhausted())
             break;
         if (!run.Apply(s))

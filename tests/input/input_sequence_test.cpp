@@ -54,13 +54,14 @@ TEST(InputSequenceTest, TheInputPathKeepsToItsModelOverGeneratedSequences) {
     constexpr int Sequences = 250;
     constexpr int StepsPerSequence = 400;
     SeededChoices choices(20261218);
-    std::array<int, 11> kinds{};
+    std::array<int, StepKindCount> kinds{};
     long total = 0;
     for (int sequence = 0; sequence < Sequences; ++sequence) {
         TSequenceRun run;
         std::vector<Step> steps;
         for (int i = 0; i < StepsPerSequence; ++i) {
-            const Step s = NextStep(run.Model(), choices, MaxMergedRepeats);
+            const Step s =
+                NextStep(run.Model(), choices, MaxMergedRepeats, UnaskedHoldReleases, UnaskedInput);
             steps.push_back(s);
             ++kinds[static_cast<std::size_t>(s.Kind)];
             ++total;
@@ -78,7 +79,9 @@ TEST(InputSequenceTest, TheInputPathKeepsToItsModelOverGeneratedSequences) {
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
         Step s;
         s.Kind = static_cast<StepKind>(kind);
-        EXPECT_GE(kinds[kind], 1000) << Describe(s);
+        if (UnaskedInput || (s.Kind != StepKind::UnaskedPress && s.Kind != StepKind::UnaskedRelease)) {
+            EXPECT_GE(kinds[kind], 1000) << Describe(s);
+        }
     }
     std::printf("%ld steps in %d sequences\n", total, Sequences);
 }
