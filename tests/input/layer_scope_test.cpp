@@ -1,5 +1,6 @@
 // Layers and program lists on the question path: which macro a key finds, what the layer keys do to
-// their device's active layer, and that a withheld press always has its release withheld.
+// their device's active layer, that a release gets the answer its press got, and that a held layer ends
+// with its key however the key comes up.
 #include <functional>
 
 #include "input_fixture.h"
