@@ -59,6 +59,8 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"CompileAll", "Compile all"},
     {"StartWithWindowsFailed", "Windows did not let Keymesh change whether it starts with Windows."},
     {"LayerCommandRefusedSS", "Macro %s not loaded: unknown layer command \"%s\"."},
+    {"HookNotSet", "Keymesh could not set its input hook: keys reach the programs as typed, and no key "
+                   "macro fires. Close Keymesh and start it again."},
 };
 } // namespace
 
