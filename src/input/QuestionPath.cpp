@@ -79,8 +79,8 @@ void TQuestionPath::WmInputMessage(std::intptr_t lparam, std::uint32_t time) {
 
 // A key question matches its event by key and direction (the hook cannot tell WM_KEYDOWN from
 // WM_SYSKEYDOWN under Ctrl+Alt); a mouse question by its message.
-int TQuestionPath::FindPendingEvent(std::uint16_t msg, std::intptr_t detail) const {
-    const unsigned key = hook::QuestionKey(detail);
+int TQuestionPath::FindPendingEvent(std::uint16_t msg, std::intptr_t code) const {
+    const unsigned key = hook::QuestionKey(code);
     for (std::size_t i = 0; i < pendingEvents_.size(); ++i) {
         const auto& e = pendingEvents_[i];
         if (e.Kind == EventKindKeyboard ? hook::SameKeyTransition(msg, e.Msg) && e.Code == key

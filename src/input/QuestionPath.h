@@ -60,7 +60,7 @@ public:
 private:
     bool Logging() const;
     void Log(const std::string& line) const;
-    int FindPendingEvent(std::uint16_t msg, std::intptr_t detail) const;
+    int FindPendingEvent(std::uint16_t msg, std::intptr_t code) const;
     void RemovePendingEvent(std::size_t index);
     // PurgeStaleEvent after a question that claimed the pending event at index `claimed` (-1: none).
     void PurgeAfterQuestion(int claimed);

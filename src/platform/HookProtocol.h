@@ -10,25 +10,25 @@ namespace km::hook {
 // number of the input; LParam for a key KeyQuestionDetail below, for the mouse one of the values below.
 constexpr std::uint32_t QuestionMessage = 1324;
 
-// LParam of a key question: the virtual-key code in bits 0-7 and the repeat count in bits 16-30, the
-// number of auto-repeats the system merged into this one message while the program read slowly
-// (1..0x7FFF; 0 is read as 1, a larger count is clamped).
+// The answer is the question's message result: AnswerWithhold keeps the input from the program that
+// would receive it; anything else, and no answer in time, lets it pass.
+constexpr std::intptr_t AnswerWithhold = -1;
+constexpr std::intptr_t AnswerPass = 0;
+
+// LParam of a key question: the virtual-key code in bits 0-7 and, in bits 16-30, how many auto-repeated
+// presses the one message stands for (the system merges repeats that the program reads too slowly; 1 for
+// every other key message). A count of 0 is read as 1, and a larger one is clamped.
 constexpr std::intptr_t KeyQuestionDetail(unsigned vk, unsigned repeat) {
-    const unsigned count = repeat > 0x7FFF ? 0x7FFF : repeat;
-    return static_cast<std::intptr_t>((vk & 0xFF) | (count << 16));
+    const unsigned count = repeat == 0 ? 1u : repeat > 0x7FFFu ? 0x7FFFu : repeat;
+    return static_cast<std::intptr_t>((vk & 0xFFu) | (count << 16));
 }
 constexpr unsigned QuestionKey(std::intptr_t lparam) {
     return static_cast<unsigned>(lparam & 0xFF);
 }
 constexpr unsigned QuestionRepeat(std::intptr_t lparam) {
     const unsigned count = static_cast<unsigned>((lparam >> 16) & 0x7FFF);
-    return count == 0 ? 1 : count;
+    return count == 0 ? 1u : count;
 }
-
-// The answer is the question's message result: AnswerWithhold keeps the input from the program that
-// would receive it; anything else, and no answer in time, lets it pass.
-constexpr std::intptr_t AnswerWithhold = -1;
-constexpr std::intptr_t AnswerPass = 0;
 
 // LParam of a mouse question: asked, or only reported (input for Keymesh's own pop-up windows, which
 // the library never withholds whatever the answer).
