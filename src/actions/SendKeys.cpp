@@ -54,6 +54,10 @@ private:
     void SendKeyWord(std::uint16_t keyWord, std::uint16_t count);
     void ReleaseHeld(bool evenInGroup = false);
     void PressModifier(int slot);
+    // Shows a message box with no modifier of the text held: the box has no owner, so the user may
+    // answer it or type on in another program meanwhile, and a Ctrl or Alt left down there would turn
+    // each key into a shortcut. The modifiers the text still holds are pressed again afterwards.
+    void ShowMessage(const char* text);
     // Returns the position after the group, or npos for a group without a closing brace.
     std::size_t BraceGroup(std::string_view text, std::size_t open);
 
@@ -123,6 +127,16 @@ void TSequenceWalker::ReleaseHeld(bool evenInGroup) {
 void TSequenceWalker::PressModifier(int slot) {
     held_[slot] = true;
     PressStep(sndkey::ModifierKeys[slot], 1, false);
+}
+
+void TSequenceWalker::ShowMessage(const char* text) {
+    for (int slot = 0; slot < sndkey::ModifierSlotCount; ++slot)
+        if (held_[slot])
+            ReleaseKey(sndkey::ModifierKeys[slot]);
+    dialogs_.ShowMessage(text, Caption);
+    for (int slot = 0; slot < sndkey::ModifierSlotCount; ++slot)
+        if (held_[slot])
+            PressStep(sndkey::ModifierKeys[slot], 1, false);
 }
 
 std::size_t TSequenceWalker::BraceGroup(std::string_view text, std::size_t open) {
@@ -200,14 +214,14 @@ bool TSequenceWalker::Walk(std::string_view text) {
         case '{':
             i = BraceGroup(text, i);
             if (i == std::string_view::npos) {
-                dialogs_.ShowMessage("No Close", Caption);
                 ReleaseAllHeld();
+                dialogs_.ShowMessage("No Close", Caption);
                 return false;
             }
             break;
         default:
             if (const std::uint16_t keyWord = keyboard_.VkKeyScan(c); keyWord == NoKey) {
-                dialogs_.ShowMessage("Invalid KeyName", Caption);
+                ShowMessage("Invalid KeyName");
             } else {
                 SendKeyWord(keyWord, 1);
                 ReleaseHeld();

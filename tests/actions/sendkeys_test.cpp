@@ -63,12 +63,32 @@ std::string Join(const std::vector<std::string>& lines) {
 
 class SendKeysTable : public testing::TestWithParam<SendCase> {};
 
+// The events with a "|" where a message box came up: no modifier may be down there, since the user
+// answers the box (or types into another program) meanwhile.
+std::string RenderWithBoxes(const std::vector<InjectedKey>& keys, const std::vector<std::size_t>& boxes) {
+    std::string out;
+    const auto append = [&out](const std::string& part) {
+        if (!part.empty())
+            out += (out.empty() ? "" : " ") + part;
+    };
+    auto from = keys.begin();
+    for (const std::size_t at : boxes) {
+        append(Render({from, keys.begin() + static_cast<std::ptrdiff_t>(at)}));
+        append("|");
+        from = keys.begin() + static_cast<std::ptrdiff_t>(at);
+    }
+    append(Render({from, keys.end()}));
+    return out;
+}
+
 TEST_P(SendKeysTable, InjectsTheExpectedEvents) {
     const SendCase& c = GetParam();
     FakeKeyboard keyboard;
     FakeDialogs dialogs;
+    std::vector<std::size_t> boxes;
+    dialogs.WhileShown = [&] { boxes.push_back(keyboard.Injected.size()); };
     EXPECT_EQ(km::SendKeys(keyboard, dialogs, c.Text, false), c.Result);
-    EXPECT_EQ(Render(keyboard.Injected), c.Events);
+    EXPECT_EQ(RenderWithBoxes(keyboard.Injected, boxes), c.Events);
     EXPECT_EQ(Join(dialogs.Messages), c.Messages);
     EXPECT_EQ(keyboard.DrainCalls, 0);
 }
@@ -134,12 +154,13 @@ const SendCase BraceGroups[] = {
     // Only the first 20 characters count: the count is cut to "...2" before "xyz" could spoil it.
     {"{F1 00000000000000002xyz}", "v70 ^70 v70 ^70"},
     {"{BACKSPACEBACKSPACEBA}{BACKSPACEBACKSPACEBACKSPACE}", ""},
-    {"{", "", false, "SendKeys: No Close"},
-    {"ab{TAB", "v41 ^41 v42 ^42", false, "SendKeys: No Close"},
-    {"{TAB}{x", "v09 ^09", false, "SendKeys: No Close"},
-    // Stopping at an unclosed brace lets go of the modifiers the text pressed, also inside a group.
-    {"^{TAB", "v11 ^11", false, "SendKeys: No Close"},
-    {"+(a{TAB", "v10 v41 ^41 ^10", false, "SendKeys: No Close"},
+    {"{", "|", false, "SendKeys: No Close"},
+    {"ab{TAB", "v41 ^41 v42 ^42 |", false, "SendKeys: No Close"},
+    {"{TAB}{x", "v09 ^09 |", false, "SendKeys: No Close"},
+    // Stopping at an unclosed brace lets go of the modifiers the text pressed (also inside a group)
+    // before the box comes up.
+    {"^{ENTER", "v11 ^11 |", false, "SendKeys: No Close"},
+    {"+(a{TAB", "v10 v41 ^41 ^10 |", false, "SendKeys: No Close"},
 };
 INSTANTIATE_TEST_SUITE_P(Braces, SendKeysTable, testing::ValuesIn(BraceGroups));
 
@@ -162,9 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Names, SendKeysTable, testing::ValuesIn(KeyNames));
 const SendCase InvalidCharacters[] = {
     {"a\x01"
      "b",
-     "v41 ^41 v42 ^42", true, "SendKeys: Invalid KeyName"},
-    // The modifier stays down past the invalid character and applies to the next key.
-    {"+\xE9\xE9z", "v10 v5A ^5A ^10", true, "SendKeys: Invalid KeyName | SendKeys: Invalid KeyName"},
+     "v41 ^41 | v42 ^42", true, "SendKeys: Invalid KeyName"},
+    // The modifier is let go while the box shows and applies to the next key again afterwards.
+    {"+\xE9\xE9z", "v10 ^10 | v10 ^10 | v10 v5A ^5A ^10", true,
+     "SendKeys: Invalid KeyName | SendKeys: Invalid KeyName"},
+    {"%<+\x01{F4}", "vA4 v10 ^10 ^A4 | v10 vA4 v73 ^73 ^10 ^A4", true, "SendKeys: Invalid KeyName"},
     {"{\x01}a", "v41 ^41"}, // between braces: skipped without a message
 };
 INSTANTIATE_TEST_SUITE_P(Invalid, SendKeysTable, testing::ValuesIn(InvalidCharacters));
