@@ -1,7 +1,10 @@
-# Assembles the runnable program: keymesh.exe, Winhook.dll, lang/ and Help.rtf in one folder.
+# Assembles the runnable program: keymesh.exe, the hook library of this build (Winhook-<version>-<id>.dll),
+# lang/ and Help.rtf in one folder.
 if(KEYMESH_DIST_DIR)
     add_custom_target(dist ALL
         COMMAND ${CMAKE_COMMAND} -E make_directory ${KEYMESH_DIST_DIR}/lang
+        COMMAND ${CMAKE_COMMAND} -DFOLDER=${KEYMESH_DIST_DIR} -DKEEP=$<TARGET_FILE_NAME:Winhook>
+                -P ${CMAKE_SOURCE_DIR}/cmake/RemoveOtherHookLibraries.cmake
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:keymesh> $<TARGET_FILE:Winhook>
                 ${CMAKE_SOURCE_DIR}/resources/Help.rtf ${KEYMESH_DIST_DIR}
         COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/lang ${KEYMESH_DIST_DIR}/lang

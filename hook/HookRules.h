@@ -1,9 +1,9 @@
 #pragma once
 // The decisions of the hook library without the calls to the system: which message number a key
-// transition posts, which mouse messages are asked about, which inputs pass without a question, and
-// when a program asks again after a question went unanswered. Winhook.dll includes it and only adds the
-// calls (the keyboard state, the tick count, the question itself); native tests walk the rules as
-// tables.
+// transition posts, which mouse messages are asked about, which inputs pass without a question, which
+// windows are Keymesh's pop-ups, when a program asks again after a question went unanswered, and when
+// it looks for a newer Keymesh. The hook library includes it and only adds the calls (the windows, the
+// tick count, the published state, the question itself); native tests walk the rules as tables.
 //
 // Every program the library is loaded into keeps one TProgramInput in its own memory: nothing here is
 // shared between programs. Several threads of one program may run the hooks at once, so the state is
@@ -15,12 +15,13 @@
 
 namespace km::hook {
 
-// A key transition as the keyboard hook sees it, with the state of Ctrl read by the caller.
+// A key transition as the keyboard hook sees it: its key code and flags, nothing else. The hook reads
+// no keyboard state: with its hooks of programs of the other bitness (and of Store apps) running on
+// Keymesh's input thread, a state read there would be the input thread's own, not the program's.
 struct KeyTransition {
     unsigned Vk = 0;
-    bool Released = false;    // bit 31 of the hook's flags
-    bool AltDown = false;     // bit 29 of the hook's flags
-    bool ControlDown = false; // Ctrl held as the program sees it
+    bool Released = false; // bit 31 of the hook's flags
+    bool AltDown = false;  // bit 29 of the hook's flags
 };
 
 inline bool IsAltKey(unsigned key) {
@@ -30,12 +31,29 @@ inline bool IsControlKey(unsigned key) {
     return key == vk::Control || key == vk::LControl || key == vk::RControl;
 }
 
-// Whether KeyMessage looks at ControlDown for this transition. Reading the keyboard state is a call to
-// the system on every key of every program, so the library makes it only when the answer depends on it.
-inline bool UsesControlState(const KeyTransition& key) {
-    if (IsAltKey(key.Vk))
-        return !key.Released;
-    return !IsControlKey(key.Vk) && key.Vk != vk::F10 && key.AltDown;
+// The repeat count of a key transition: bits 0-15 of the hook's flags (auto-repeats the system merged
+// into one message while the program read slowly).
+inline unsigned RepeatCountOf(std::uint32_t flags) {
+    return flags & 0xFFFFu;
+}
+
+// The window a mouse input goes to, as far as telling Keymesh's pop-ups goes.
+struct TargetWindow {
+    std::uint32_t Process = 0;    // the process that made the window; 0 when there is no window
+    bool InTriggerDialog = false; // its top-level window is the trigger dialog or owned by it
+    bool Owned = false;           // its top-level window has an owner
+};
+
+// Mouse input for Keymesh's pop-up windows is only reported, never withheld: the trigger dialog (and
+// whatever it owns, such as its error box) and any other owned window of Keymesh's (message boxes of
+// the main window). These windows assign and confirm triggers; if a click there could fire a macro and
+// be eaten, a mouse whose button is already a trigger could not press their buttons. The main window
+// has no owner and is asked like any other program. The window's process decides, not the process the
+// hook runs in: the hooks of programs of the other bitness run in Keymesh's process too, and their
+// dialogs are owned windows as well.
+inline bool IsKeymeshPopup(const TargetWindow& window, std::uint32_t keymeshProcess) {
+    return window.Process != 0 && window.Process == keymeshProcess &&
+           (window.InTriggerDialog || window.Owned);
 }
 
 // How a question ended.
@@ -47,24 +65,26 @@ enum class QuestionEnd {
 
 class TProgramInput {
 public:
-    // The message number the system posts for a key transition, which is the number Keymesh matches
-    // with Raw Input. The system's rules: Alt held without Ctrl, and F10, give the WM_SYS variants; Alt
-    // itself gives WM_SYSKEYUP only when no other key was pressed since its press; Ctrl released while
-    // Alt is held gives WM_SYSKEYUP. Must see every key transition of the program, asked or not.
+    // The message number the system posts for a key transition, as far as the flags tell it: Alt
+    // held, and F10, give the WM_SYS variants; Alt itself gives WM_SYSKEYUP only when no other key was
+    // pressed since its press; Ctrl released while Alt is held gives WM_SYSKEYUP. With Ctrl held too
+    // the system posts the plain variants, which the flags do not show: Keymesh matches a key question
+    // with its event by key and direction (km::hook::SameKeyTransition), and the direction is always
+    // right. Must see every key transition of the program, asked or not.
     std::uint32_t KeyMessage(const KeyTransition& key) {
         bool sys;
         if (IsAltKey(key.Vk)) {
             if (key.Released) {
                 sys = altPressedAlone_.exchange(false, std::memory_order_acq_rel);
             } else {
-                sys = !key.ControlDown;
-                altPressedAlone_.store(sys, std::memory_order_release);
+                sys = true;
+                altPressedAlone_.store(true, std::memory_order_release);
             }
         } else {
             if (IsControlKey(key.Vk))
                 sys = key.Released && key.AltDown;
             else
-                sys = key.Vk == vk::F10 || (key.AltDown && !key.ControlDown);
+                sys = key.Vk == vk::F10 || key.AltDown;
             if (sys)
                 altPressedAlone_.store(false, std::memory_order_release);
         }
@@ -137,6 +157,32 @@ private:
     std::atomic<std::uint32_t> unansweredAt_{0};
     std::atomic<bool> refused_{false};
     std::atomic<std::uint32_t> passedUnasked_[256 / 32] = {};
+};
+
+// When the hooks of a program look up the state Keymesh published: with no state at hand (the first
+// input, or the session at hand was freed) and while the heartbeat of the one at hand is stale (a
+// Keymesh that was killed never clears its window, and a new one may have set its hooks meanwhile),
+// at most every SessionLookupIntervalMs. A lookup is a registry read: never on every input of a
+// healthy session.
+class TSessionWatch {
+public:
+    bool ShouldLookUp(bool haveState, std::uint32_t heartbeat, std::uint32_t now) {
+        // Tick counts wrap: differences tell which is newer.
+        if (haveState &&
+            static_cast<std::int32_t>(now - heartbeat) <= static_cast<std::int32_t>(StaleHeartbeatMs))
+            return false;
+        std::uint32_t last = lastLookup_.load(std::memory_order_acquire);
+        if (last != Never &&
+            static_cast<std::int32_t>(now - last) < static_cast<std::int32_t>(SessionLookupIntervalMs))
+            return false;
+        // One thread of the program looks; the others go on with what they have.
+        return lastLookup_.compare_exchange_strong(last, now == Never ? now + 1 : now,
+                                                   std::memory_order_acq_rel);
+    }
+
+private:
+    static constexpr std::uint32_t Never = 0;
+    std::atomic<std::uint32_t> lastLookup_{Never};
 };
 
 } // namespace km::hook

@@ -1,6 +1,7 @@
 ; The per-user installer of Keymesh, built by scripts/package, which defines:
 ;   VERSION (2.0), VERSION_QUAD (2.0.0.0), ARCH (x64 or x86), FILES (the generated file list:
-;   the macros InstallProgramFiles and RemoveProgramFiles) and OUTFILE.
+;   the macros InstallProgramFiles and RemoveProgramFiles), HOOK_LIBRARY (the file name of the build's
+;   hook library, Winhook-<version>-<id>.dll) and OUTFILE.
 ; Installs for the current user without elevation; /S installs silently with the defaults, /D=FOLDER
 ; (last on the command line) picks the folder, /AUTOSTART also starts Keymesh with Windows.
 ; Both bitnesses install into the same folder under the same entry: the one installed last replaces
@@ -133,30 +134,28 @@ FunctionEnd
 !insertmacro DEFINE_REMOVE_RUN_ENTRY ""
 !insertmacro DEFINE_REMOVE_RUN_ENTRY "un."
 
-; Winhook.dll may still be mapped into other programs for a moment after Keymesh freed its hook. A
-; mapped file cannot be replaced but can be renamed; the renamed copies go at the next install or
-; uninstall.
-Function MoveAsideMappedHookLibrary
-    Delete "$INSTDIR\Winhook.dll.*.old"
-    ${IfNot} ${FileExists} "$INSTDIR\Winhook.dll"
-        Return
-    ${EndIf}
-    ClearErrors
-    Delete "$INSTDIR\Winhook.dll"
-    ${IfNot} ${Errors}
+; The hook library has a name per build (HOOK_LIBRARY). Programs that took input while an earlier
+; Keymesh ran may still have its library loaded: such a copy cannot be removed now and stays until a
+; later install or the uninstall finds it free; every other copy goes. This build's own library, still
+; loaded when the same build is installed again, is renamed aside (a mapped file can be renamed, not
+; replaced) and written anew.
+Function RemoveOldHookLibraries
+    Delete "$INSTDIR\Winhook*.dll"
+    Delete "$INSTDIR\Winhook*.old"
+    ${IfNot} ${FileExists} "$INSTDIR\${HOOK_LIBRARY}"
         Return
     ${EndIf}
     StrCpy $0 1
-    ${While} ${FileExists} "$INSTDIR\Winhook.dll.$0.old"
+    ${While} ${FileExists} "$INSTDIR\${HOOK_LIBRARY}.$0.old"
         IntOp $0 $0 + 1
     ${EndWhile}
-    Rename "$INSTDIR\Winhook.dll" "$INSTDIR\Winhook.dll.$0.old"
+    Rename "$INSTDIR\${HOOK_LIBRARY}" "$INSTDIR\${HOOK_LIBRARY}.$0.old"
 FunctionEnd
 
 Section "Keymesh" SecProgram
     SectionIn RO
     Call CloseRunningKeymesh
-    Call MoveAsideMappedHookLibrary
+    Call RemoveOldHookLibraries
     ; Only the program's own files are written: keymesh.xml, keymesh.xml.bad, debug.log and the
     ; user's own language files stay as they are.
     !insertmacro InstallProgramFiles
@@ -214,17 +213,19 @@ Section "un.Keymesh" UnSecProgram
     Call un.CloseRunningKeymesh
     ExecWait '"$INSTDIR\keymesh.exe" /unregserver'
     !insertmacro RemoveProgramFiles
-    ; A hook library still mapped into another program goes once that program lets go of it.
+    ; A hook library still mapped into another program goes once that program lets go of it; the
+    ; libraries of earlier builds too, as far as they are free.
     StrCpy $1 0
-    ${DoWhile} ${FileExists} "$INSTDIR\Winhook.dll"
+    ${DoWhile} ${FileExists} "$INSTDIR\${HOOK_LIBRARY}"
         IntOp $1 $1 + 1
         ${If} $1 > 20
             ${Break}
         ${EndIf}
         Sleep 250
-        Delete "$INSTDIR\Winhook.dll"
+        Delete "$INSTDIR\${HOOK_LIBRARY}"
     ${Loop}
-    Delete "$INSTDIR\Winhook.dll.*.old"
+    Delete "$INSTDIR\Winhook*.dll"
+    Delete "$INSTDIR\Winhook*.old"
     ; The diagnostic log holds the keys typed while it ran: it does not outlive the program.
     Delete "$INSTDIR\debug.log"
     Delete "${SHORTCUT}"

@@ -1,4 +1,4 @@
-// hookhost.exe LOGFILE [RULE ...]: sets the hook of Winhook.dll on a hidden window of its own and
+// hookhost.exe LOGFILE [RULE ...]: sets the hook of the hook library on a hidden window of its own and
 // answers the questions as a stand-in for a Keymesh that wants to be asked about every key and mouse
 // button. Rules:
 //   NUMBER   (decimal or 0x hex) a virtual-key code whose key questions are answered -1
@@ -13,7 +13,8 @@
 // (these take Keymesh's costs apart for the latency bench: the hooks being there, the questions, Raw
 // Input)
 // Writes to LOGFILE (appended): "READY" once the hook is set (or "SETHOOK FAILED", exit 3), one line
-// per question "Q <wParam> <lParam> -> <answer>", one per Raw Input key event "R <message> <vk>",
+// per question "Q <wParam> <lParam> -> <answer>" (for a key its code, and "*<count>" after it when the
+// question stands for several merged auto-repeats), one per Raw Input key event "R <message> <vk>",
 // mouse buttons received by the dialog window "DIALOG LBUTTONDOWN", and "FREE <result>" on close.
 // Closes on WM_CLOSE to its hidden window (class KeymeshHookHost, title "HookHost").
 #include <windows.h>
@@ -54,16 +55,18 @@ bool Listed(const std::vector<WPARAM>& list, WPARAM value) {
     return false;
 }
 
-bool IsKeyMessage(WPARAM message) {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
-}
-
 LRESULT Answer(WPARAM message, LPARAM detail) {
-    const bool withhold = IsKeyMessage(message) ? Listed(withheldKeys, static_cast<WPARAM>(detail))
-                                                : Listed(withheldMouse, message);
+    const bool key = km::hook::IsKeyMessage(static_cast<std::uint32_t>(message));
+    const bool withhold =
+        key ? Listed(withheldKeys, km::hook::QuestionKey(detail)) : Listed(withheldMouse, message);
     const LRESULT answer = withhold ? km::hook::AnswerWithhold : km::hook::AnswerPass;
-    Log("Q %u %lld -> %lld\n", static_cast<unsigned>(message), static_cast<long long>(detail),
-        static_cast<long long>(answer));
+    if (key && km::hook::QuestionRepeat(detail) > 1)
+        Log("Q %u %u*%u -> %lld\n", static_cast<unsigned>(message), km::hook::QuestionKey(detail),
+            km::hook::QuestionRepeat(detail), static_cast<long long>(answer));
+    else
+        Log("Q %u %lld -> %lld\n", static_cast<unsigned>(message),
+            static_cast<long long>(key ? km::hook::QuestionKey(detail) : detail),
+            static_cast<long long>(answer));
     if (answerDelayMs)
         Sleep(answerDelayMs);
     return answer;

@@ -1,15 +1,22 @@
-// hookprobe.exe: plays a program that Winhook.dll has been loaded into and that wants to take over the
-// hooks: it finds the state the hooks read (the named mapping) and tries every way it has to change
-// it. Prints one line per attempt ("<attempt>: refused" or "<attempt>: ALLOWED") and ends with
+// hookprobe.exe [hold SECONDS]: plays a program that the hook library has been loaded into and that
+// wants to take over the hooks: it finds the state the hooks read (the named mapping, through the name
+// Keymesh publishes) and tries every way it has to change it. With "hold" it only keeps the state open
+// for SECONDS (printing "HOLDING" once it does), as a program that wants to keep the next Keymesh from
+// setting its hook. Prints one line per attempt ("<attempt>: refused" or "<attempt>: ALLOWED") and ends with
 // "PROBE REFUSED" (exit 0) when every attempt failed, "PROBE ALLOWED" (exit 1) when one succeeded, or
 // "NO STATE" (exit 2) when there is no state to attack (no hook set).
 #include <windows.h>
 
 #include <aclapi.h>
 
+#include "hook/HookLibraryName.h"
 #include "platform/HookProtocol.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -20,8 +27,24 @@ void Report(const char* attempt, bool succeeded) {
     allowed = allowed || succeeded;
 }
 
+// The name of the current state, as the hooks find it.
+wchar_t stateName[sizeof km::hook::StateMappingName::Text / sizeof(wchar_t)];
+
+bool FindStateName() {
+    DWORD logon = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &logon);
+    std::uint64_t session = 0;
+    DWORD size = sizeof session;
+    if (RegGetValueW(HKEY_CURRENT_USER, km::hook::StateDirectoryKey, km::hook::DirectoryValueName(logon).Text,
+                     RRF_RT_REG_QWORD, nullptr, &session, &size) != ERROR_SUCCESS)
+        return false;
+    const km::hook::StateMappingName name(session);
+    std::copy(std::begin(name.Text), std::end(name.Text), stateName);
+    return true;
+}
+
 bool OpensWith(DWORD access) {
-    const HANDLE handle = OpenFileMappingW(access, FALSE, km::hook::StateMappingName);
+    const HANDLE handle = OpenFileMappingW(access, FALSE, stateName);
     if (handle)
         CloseHandle(handle);
     return handle != nullptr;
@@ -40,16 +63,25 @@ bool WritesThrough(volatile LONG* word) {
 
 } // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
     // The library is loaded as in any program that takes input; its hooks run here too.
-    if (!LoadLibraryW(L"Winhook.dll")) {
+    if (!LoadLibraryW(KEYMESH_HOOK_FILE_W)) {
         std::printf("NO LIBRARY\n");
         return 3;
     }
-    const HANDLE state = OpenFileMappingW(FILE_MAP_READ, FALSE, km::hook::StateMappingName);
+    const HANDLE state = FindStateName() ? OpenFileMappingW(FILE_MAP_READ, FALSE, stateName) : nullptr;
     if (!state) {
         std::printf("NO STATE\n");
         return 2;
+    }
+    if (argc > 2 && std::wcscmp(argv[1], L"hold") == 0) {
+        const void* view = MapViewOfFile(state, FILE_MAP_READ, 0, 0, 0);
+        std::printf("HOLDING\n");
+        std::fflush(stdout);
+        Sleep(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10) * 1000));
+        UnmapViewOfFile(view);
+        CloseHandle(state);
+        return 0;
     }
     Report("open for writing", OpensWith(FILE_MAP_WRITE));
     Report("open for all access", OpensWith(FILE_MAP_ALL_ACCESS));
@@ -58,7 +90,7 @@ int wmain() {
     // Keymesh's user and integrity level, which can reach into Keymesh's own memory anyway. Reported,
     // not counted: programs of lower integrity fail it on Windows through the integrity label.
     const bool ownerRewrites = [] {
-        const HANDLE handle = OpenFileMappingW(WRITE_DAC, FALSE, km::hook::StateMappingName);
+        const HANDLE handle = OpenFileMappingW(WRITE_DAC, FALSE, stateName);
         if (!handle)
             return false;
         EXPLICIT_ACCESSW everyone{};

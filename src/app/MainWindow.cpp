@@ -114,6 +114,12 @@ void TKeymeshForm::FormCreate(WindowHandle handle) {
     LoadConfiguration();
 
     Input->InstallHook();
+    if (!Input->HookSet()) {
+        // Without the hook no key is asked about: every key reaches the programs as typed.
+        hookRefused_ = true;
+        AddToErrorLog(Texts["HookNotSet"]);
+        ShowStatusFileName();
+    }
     Input->BuildIgnoreList();
     ShowMacro();
 
@@ -363,7 +369,9 @@ void TKeymeshForm::ShowStatusFileName() {
     const std::string layers = Input ? Input->ActiveLayersText() : std::string();
     if (!layers.empty())
         shown += "    " + layers;
-    view_.Get<ui::TStatusBar>("StatusBar").SetPanelText(3, shown);
+    auto& status = view_.Get<ui::TStatusBar>("StatusBar");
+    status.SetPanelText(3, hookRefused_ ? Texts["KeybHookERR"] + "    " + shown : shown);
+    status.SetPanelTextColor(3, hookRefused_ ? ui::clRed : ui::clDefault);
     view_.Get<ui::TTrayIcon>("TrayIcon1")
         .SetHint(layers.empty() ? TrayHint : std::string(TrayHint) + " - " + layers);
 }

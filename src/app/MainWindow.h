@@ -185,7 +185,8 @@ private:
     ui::IModalHost* modal_;
     std::unique_ptr<ui::IModalHost> noModal_;
     std::unique_ptr<IAxisScriptRunner> axisScript_;
-    bool started_ = false; // FormCreate has run
+    bool started_ = false;     // FormCreate has run
+    bool hookRefused_ = false; // SetHook failed: the status bar says so
     std::vector<std::string> params_;
     WindowHandle handle_ = 0;
     bool closed_ = false;          // FormCloseQuery ran

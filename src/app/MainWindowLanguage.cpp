@@ -44,6 +44,7 @@ MessageButton TKeymeshForm::LocalizedMessageDlg(const std::string& message, Mess
 void TKeymeshForm::ShowStatusTexts() {
     ShowSimConnectStatus(); // panel 0 follows the connection, not only the library
     ScriptPage->UpdateScriptStatus();
+    ShowStatusFileName(); // in the new language when it shows the hook's failure
 }
 
 } // namespace km

@@ -65,6 +65,8 @@ const std::pair<const char*, const char*> BuiltInTexts[] = {
     {"LayerHoldNeedsPress",
      "hold: keeps a layer while its key is held down, so it needs a \"down\" trigger of a key or button. "
      "On an \"up\" trigger or the wheel use toggle: or switch:."},
+    {"HookNotSet", "Keymesh could not set its input hook: keys reach the programs as typed, and no key "
+                   "macro fires. Close Keymesh and start it again."},
 };
 } // namespace
 

@@ -88,11 +88,14 @@ void TQuestionPath::KeepPendingEvent(const TInputEvent& e) {
     CountKeyboardEvent(e, 1);
 }
 
+// A key question matches its event by key and direction (the hook cannot tell WM_KEYDOWN from
+// WM_SYSKEYDOWN under Ctrl+Alt); a mouse question by its message.
 int TQuestionPath::FindPendingEvent(std::uint16_t msg, std::intptr_t code) const {
+    const unsigned key = hook::QuestionKey(code);
     for (std::size_t i = 0; i < pendingEvents_.size(); ++i) {
         const auto& e = pendingEvents_[i];
-        if (e.Msg == msg && (e.Kind == EventKindMouse ||
-                             (e.Kind == EventKindKeyboard && static_cast<std::intptr_t>(e.Code) == code)))
+        if (e.Kind == EventKindKeyboard ? hook::SameKeyTransition(msg, e.Msg) && e.Code == key
+                                        : e.Kind == EventKindMouse && e.Msg == msg)
             return static_cast<int>(i);
     }
     return -1;

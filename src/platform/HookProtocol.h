@@ -7,7 +7,7 @@
 namespace km::hook {
 
 // The question: sent synchronously to the window given to SetHook. WParam is the window message
-// number of the input; LParam the virtual-key code of a key, or one of the mouse values below.
+// number of the input; LParam for a key KeyQuestionDetail below, for the mouse one of the values below.
 constexpr std::uint32_t QuestionMessage = 1324;
 
 // The answer is the question's message result: AnswerWithhold keeps the input from the program that
@@ -44,9 +44,54 @@ constexpr std::intptr_t MouseReportOnly = 1;
 constexpr std::uint32_t QuestionTimeoutMs = 300;
 
 // The named mapping in which Keymesh keeps what the hooks read: where the questions go, the dialog, the
-// heartbeat, the inputs to ask about. Every program can read it; nobody can write it but Keymesh, through
-// the handle that made it.
-constexpr wchar_t StateMappingName[] = L"Local\\KeymeshHookState";
+// heartbeat, the inputs to ask about. Its name is this prefix and a random number drawn by each SetHook
+// (the session), so that no program can make or hold it before Keymesh does. Programs of Keymesh's
+// user at its integrity level or above can read it; nobody can write it but Keymesh, through the handle
+// that made it. The hooks in other programs find the current name in the user's own registry (below).
+constexpr wchar_t StateMappingPrefix[] = L"Local\\KeymeshHookState-";
+// The session's number in the mapping's name: 16 hexadecimal digits.
+constexpr unsigned SessionDigits = 16;
+// Where the current mapping's name is published: a volatile key of the user's registry, one value per
+// logon session (the mapping's name is local to it). Only the user's programs at medium integrity or
+// above may write there, and a new Keymesh always may: a name left by a Keymesh that crashed is simply
+// replaced.
+constexpr wchar_t StateDirectoryKey[] = L"Software\\Keymesh\\Hook";
+constexpr wchar_t StateDirectoryValuePrefix[] = L"State";
+// A session's mapping name: the prefix and the number in hexadecimal.
+struct StateMappingName {
+    wchar_t Text[sizeof StateMappingPrefix / sizeof(wchar_t) + SessionDigits] = {};
+    explicit StateMappingName(std::uint64_t session) {
+        unsigned n = 0;
+        for (const wchar_t* p = StateMappingPrefix; *p; ++p)
+            Text[n++] = *p;
+        for (int shift = 4 * (SessionDigits - 1); shift >= 0; shift -= 4)
+            Text[n++] = L"0123456789ABCDEF"[(session >> shift) & 15];
+    }
+};
+// The registry value of a logon session ("State1"): mapping names are local to a logon session, the
+// user's registry is not.
+struct DirectoryValueName {
+    wchar_t Text[sizeof StateDirectoryValuePrefix / sizeof(wchar_t) + 10] = {};
+    explicit DirectoryValueName(std::uint32_t logonSession) {
+        unsigned n = 0;
+        for (const wchar_t* p = StateDirectoryValuePrefix; *p; ++p)
+            Text[n++] = *p;
+        wchar_t digits[10];
+        unsigned count = 0;
+        do {
+            digits[count++] = static_cast<wchar_t>(L'0' + logonSession % 10);
+            logonSession /= 10;
+        } while (logonSession);
+        while (count)
+            Text[n++] = digits[--count];
+    }
+};
+// How old Keymesh's heartbeat may grow before the hooks of a program look whether a newer Keymesh
+// has published its state: a Keymesh that was killed never clears its window, and its successor's hooks
+// may run in the same copy of the library. Keymesh's input thread beats every few tens of milliseconds.
+constexpr std::uint32_t StaleHeartbeatMs = 1000;
+// The hooks of one program look at most this often while Keymesh's heartbeat is stale.
+constexpr std::uint32_t SessionLookupIntervalMs = 100;
 
 // Mouse input in the set of inputs Keymesh wants to be asked about, one bit each.
 constexpr std::uint32_t AskLeftButton = 1;
@@ -95,6 +140,18 @@ constexpr std::uint32_t NcLButtonDown = 0xA1, NcLButtonUp = 0xA2, NcLButtonDblCl
 constexpr std::uint32_t NcRButtonDown = 0xA4, NcRButtonUp = 0xA5, NcRButtonDblClk = 0xA6;
 constexpr std::uint32_t NcMButtonDown = 0xA7, NcMButtonUp = 0xA8, NcMButtonDblClk = 0xA9;
 } // namespace wm
+
+constexpr bool IsKeyMessage(std::uint32_t message) {
+    return message == wm::KeyDown || message == wm::KeyUp || message == wm::SysKeyDown ||
+           message == wm::SysKeyUp;
+}
+// Whether a key question and a key event are the same transition: the same direction, whether or not
+// either is the WM_SYS variant (the hook does not read Ctrl's state, which decides it under Alt).
+constexpr bool SameKeyTransition(std::uint32_t question, std::uint32_t event) {
+    const bool questionUp = question == wm::KeyUp || question == wm::SysKeyUp;
+    const bool eventUp = event == wm::KeyUp || event == wm::SysKeyUp;
+    return IsKeyMessage(question) && IsKeyMessage(event) && questionUp == eventUp;
+}
 
 // A mouse message as a question: the message number asked (a double-click is the second press of its
 // button, and Raw Input reports it as a press), the button's virtual-key code for pairing press and

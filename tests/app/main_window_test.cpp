@@ -130,6 +130,11 @@ TEST_F(FormTest, RefusedHookIsLoggedAndNotFreed) {
     const auto& lines = *form->GlobalsObject->DebugLines;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.ends_with("): Hook NOT SET"); }));
+    // The user is told too, not only the diagnostic log.
+    EXPECT_NE(Get<ui::TMemo>("ErrorLogMemo").Text().find(form->Texts["HookNotSet"]), std::string::npos);
+    const auto& panel = Get<ui::TStatusBar>("StatusBar").Panel(3);
+    EXPECT_EQ(panel.Text.rfind(form->Texts["KeybHookERR"], 0), 0u) << panel.Text;
+    EXPECT_EQ(panel.TextColor, ui::clRed);
 }
 
 TEST_F(FormTest, BaseNameOnTheCommandLineNamesBothFiles) {

@@ -15,7 +15,7 @@ namespace {
 struct KeyStep {
     const char* What;
     unsigned Vk;
-    bool Released, AltDown, ControlDown;
+    bool Released, AltDown;
     std::uint32_t Message;
 };
 
@@ -23,7 +23,7 @@ std::string Walk(const std::vector<KeyStep>& steps) {
     TProgramInput program;
     std::string mismatches;
     for (const KeyStep& s : steps) {
-        const std::uint32_t got = program.KeyMessage({s.Vk, s.Released, s.AltDown, s.ControlDown});
+        const std::uint32_t got = program.KeyMessage({s.Vk, s.Released, s.AltDown});
         if (got != s.Message)
             mismatches += std::string(s.What) + ": " + std::to_string(got) + " instead of " +
                           std::to_string(s.Message) + "\n";
@@ -34,56 +34,95 @@ std::string Walk(const std::vector<KeyStep>& steps) {
 TEST(HookKeyMessage, FollowsTheSystemsAltAndF10Rules) {
     constexpr unsigned A = 'A';
     const std::vector<std::vector<KeyStep>> sequences = {
-        {{"plain press", A, false, false, false, wm::KeyDown},
-         {"plain release", A, true, false, false, wm::KeyUp}},
-        {{"F10 press", vk::F10, false, false, false, wm::SysKeyDown},
-         {"F10 release", vk::F10, true, false, false, wm::SysKeyUp}},
-        {{"Alt alone", vk::Alt, false, true, false, wm::SysKeyDown},
-         {"Alt alone released", vk::Alt, true, false, false, wm::SysKeyUp}},
-        {{"Alt", vk::LAlt, false, true, false, wm::SysKeyDown},
-         {"A under Alt", A, false, true, false, wm::SysKeyDown},
-         {"A released under Alt", A, true, true, false, wm::SysKeyUp},
-         {"Alt after another key", vk::LAlt, true, false, false, wm::KeyUp}},
-        {{"Ctrl", vk::Control, false, false, true, wm::KeyDown},
-         {"Alt under Ctrl", vk::Alt, false, true, true, wm::KeyDown},
-         {"A under Ctrl+Alt", A, false, true, true, wm::KeyDown},
-         {"A released under Ctrl+Alt", A, true, true, true, wm::KeyUp},
-         {"Alt released under Ctrl", vk::Alt, true, false, true, wm::KeyUp},
-         {"Ctrl released", vk::Control, true, false, false, wm::KeyUp}},
-        {{"Alt", vk::Alt, false, true, false, wm::SysKeyDown},
-         {"Ctrl under Alt", vk::RControl, false, true, true, wm::KeyDown},
-         {"Ctrl released under Alt", vk::RControl, true, true, false, wm::SysKeyUp},
-         {"Alt after Ctrl", vk::Alt, true, false, false, wm::KeyUp}},
-        {{"Alt", vk::RAlt, false, true, false, wm::SysKeyDown},
-         {"F10 under Alt", vk::F10, false, true, false, wm::SysKeyDown},
-         {"F10 released", vk::F10, true, true, false, wm::SysKeyUp},
-         {"Alt after F10", vk::RAlt, true, false, false, wm::KeyUp}},
+        {{"plain press", A, false, false, wm::KeyDown}, {"plain release", A, true, false, wm::KeyUp}},
+        {{"F10 press", vk::F10, false, false, wm::SysKeyDown},
+         {"F10 release", vk::F10, true, false, wm::SysKeyUp}},
+        {{"Alt alone", vk::Alt, false, true, wm::SysKeyDown},
+         {"Alt alone released", vk::Alt, true, false, wm::SysKeyUp}},
+        {{"Alt", vk::LAlt, false, true, wm::SysKeyDown},
+         {"A under Alt", A, false, true, wm::SysKeyDown},
+         {"A released under Alt", A, true, true, wm::SysKeyUp},
+         {"Alt after another key", vk::LAlt, true, false, wm::KeyUp}},
+        {{"Alt", vk::Alt, false, true, wm::SysKeyDown},
+         {"Ctrl under Alt", vk::RControl, false, true, wm::KeyDown},
+         {"Ctrl released under Alt", vk::RControl, true, true, wm::SysKeyUp},
+         {"Alt after Ctrl", vk::Alt, true, false, wm::KeyUp}},
+        {{"Alt", vk::RAlt, false, true, wm::SysKeyDown},
+         {"F10 under Alt", vk::F10, false, true, wm::SysKeyDown},
+         {"F10 released", vk::F10, true, true, wm::SysKeyUp},
+         {"Alt after F10", vk::RAlt, true, false, wm::KeyUp}},
     };
     for (const auto& steps : sequences)
         EXPECT_EQ("", Walk(steps)) << "sequence starting with " << steps.front().What;
 }
 
-// Every transition for which the library does not read Ctrl's state gives the same message, and leaves
-// the same state behind (seen in the message of an Alt release that follows), whatever Ctrl's state.
-TEST(HookKeyMessage, ControlsStateIsReadWheneverItMatters) {
-    std::string differences;
+// Under Ctrl+Alt the system posts the plain messages, which the flags do not show; the hook reads no
+// keyboard state, so its question may name the WM_SYS variant. Whatever it names, the question is the
+// same transition as the event: every key, every flag, every state the Alt rule leaves behind.
+TEST(HookKeyMessage, EveryQuestionIsTheSameTransitionAsWhatTheSystemPosts) {
+    std::string wrong;
     for (unsigned key = 0; key < 256; ++key)
         for (int flags = 0; flags < 8; ++flags) {
             const bool released = flags & 1, altDown = flags & 2, altPressedAlone = flags & 4;
-            if (UsesControlState({key, released, altDown, false}))
-                continue;
-            std::uint32_t messages[2][2];
-            for (bool control : {false, true}) {
-                TProgramInput program;
-                if (altPressedAlone)
-                    program.KeyMessage({vk::Alt, false, true, false});
-                messages[control][0] = program.KeyMessage({key, released, altDown, control});
-                messages[control][1] = program.KeyMessage({vk::Alt, true, false, false});
-            }
-            if (messages[0][0] != messages[1][0] || messages[0][1] != messages[1][1])
-                differences += std::to_string(key) + "/" + std::to_string(flags) + " ";
+            TProgramInput program;
+            if (altPressedAlone)
+                program.KeyMessage({vk::Alt, false, true});
+            const std::uint32_t asked = program.KeyMessage({key, released, altDown});
+            const std::uint32_t posted[] = {wm::KeyDown, wm::SysKeyDown, wm::KeyUp, wm::SysKeyUp};
+            for (std::uint32_t system : posted)
+                if (SameKeyTransition(asked, system) !=
+                    ((system == wm::KeyUp || system == wm::SysKeyUp) == released))
+                    wrong += std::to_string(key) + "/" + std::to_string(flags) + " ";
         }
-    EXPECT_EQ("", differences);
+    EXPECT_EQ("", wrong);
+    EXPECT_FALSE(SameKeyTransition(wm::LButtonDown, wm::KeyDown));
+    EXPECT_FALSE(SameKeyTransition(wm::KeyDown, wm::LButtonDown));
+}
+
+// The question's LParam for a key: the key code and the repeat count of the hook's flags.
+TEST(HookKeyQuestion, CarriesTheKeyAndTheRepeatCount) {
+    struct Row {
+        unsigned Vk, Repeat;
+        unsigned Key, ReadRepeat;
+    };
+    const Row rows[] = {
+        {'A', 1, 'A', 1},           {'A', 0, 'A', 1} /* none given: one */,
+        {0xFF, 5, 0xFF, 5},         {0x1FF, 2, 0xFF, 2} /* the code is one byte */,
+        {'K', 0x7FFF, 'K', 0x7FFF}, {'K', 0xFFFF, 'K', 0x7FFF} /* clamped */,
+    };
+    for (const Row& r : rows) {
+        const std::intptr_t detail = KeyQuestionDetail(r.Vk, r.Repeat);
+        EXPECT_EQ(QuestionKey(detail), r.Key) << r.Vk << "x" << r.Repeat;
+        EXPECT_EQ(QuestionRepeat(detail), r.ReadRepeat) << r.Vk << "x" << r.Repeat;
+        EXPECT_GE(detail, 0) << "never read back as a negative number";
+    }
+    // The hook's flags: repeat count in bits 0-15, the scan code and the other flags above.
+    EXPECT_EQ(RepeatCountOf(0xC0150003u), 3u);
+    EXPECT_EQ(QuestionKey('Q'), unsigned{'Q'}) << "a plain key code is a question for one transition";
+    EXPECT_EQ(QuestionRepeat('Q'), 1u);
+}
+
+// --- Which windows are Keymesh's pop-ups ---
+
+TEST(HookKeymeshPopup, IsDecidedByTheWindowsProcess) {
+    constexpr std::uint32_t Keymesh = 40, Simulator = 77;
+    struct Row {
+        const char* What;
+        TargetWindow Window;
+        bool Popup;
+    };
+    const Row rows[] = {
+        {"Keymesh's trigger dialog", {Keymesh, true, true}, true},
+        {"an unowned window of the trigger dialog's", {Keymesh, true, false}, true},
+        {"a message box of Keymesh's main window", {Keymesh, false, true}, true},
+        {"Keymesh's main window", {Keymesh, false, false}, false},
+        // Its hook runs in Keymesh's process (the other bitness), its window is not Keymesh's.
+        {"a dialog of a 32-bit simulator", {Simulator, false, true}, false},
+        {"a simulator's window, whatever the dialog", {Simulator, true, true}, false},
+        {"no window", {0, false, false}, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsKeymeshPopup(r.Window, Keymesh), r.Popup) << r.What;
 }
 
 // --- Whether an input is asked about ---
@@ -207,6 +246,47 @@ TEST(HookMouseQuestion, DoubleClicksAndNonClientButtonsAreAskedAsPresses) {
         EXPECT_EQ(q.AskBit, r.AskBit) << r.Message;
         EXPECT_EQ(q.ClientTwin, r.ClientTwin) << r.Message;
     }
+}
+
+// --- When a program looks for a newer Keymesh ---
+
+TEST(HookSessionWatch, LooksWithoutStateAndWhileTheHeartbeatIsStaleAtAMeasuredPace) {
+    struct Step {
+        const char* What;
+        bool HaveState;
+        std::uint32_t Heartbeat, Now;
+        bool Looks;
+    };
+    const auto walk = [](std::uint32_t start, const std::vector<Step>& steps) {
+        TSessionWatch watch;
+        std::string mismatches;
+        for (const Step& s : steps)
+            if (watch.ShouldLookUp(s.HaveState, start + s.Heartbeat, start + s.Now) != s.Looks)
+                mismatches += std::string(s.What) + (s.Looks ? ": did not look\n" : ": looked\n");
+        return mismatches;
+    };
+    const std::vector<Step> steps = {
+        {"the first input, no state", false, 0, 5, true},
+        {"no state, right after", false, 0, 6, false},
+        {"state found, fresh heartbeat", true, 100, 110, false},
+        {"heartbeat as old as allowed", true, 100, 100 + StaleHeartbeatMs, false},
+        {"heartbeat stale (a killed Keymesh)", true, 100, 101 + StaleHeartbeatMs, true},
+        {"still stale, too soon", true, 100, 150 + StaleHeartbeatMs, false},
+        {"still stale, a pace later", true, 100, 101 + StaleHeartbeatMs + SessionLookupIntervalMs, true},
+        {"the new Keymesh beats", true, 1500, 1510, false},
+        {"its session freed", false, 1500, 1700, true},
+    };
+    EXPECT_EQ("", walk(1000, steps));
+    EXPECT_EQ("", walk(0xFFFFFF00u, steps)) << "across the tick count's wrap";
+    EXPECT_EQ("", walk(0u - 5, steps)) << "the first look at tick 0";
+}
+
+TEST(HookStateNames, AreThePrefixWithTheSessionAndTheLogonSession) {
+    EXPECT_EQ(std::wstring(StateMappingName(0x0123456789ABCDEFull).Text),
+              std::wstring(StateMappingPrefix) + L"0123456789ABCDEF");
+    EXPECT_EQ(std::wstring(StateMappingName(7).Text), std::wstring(StateMappingPrefix) + L"0000000000000007");
+    EXPECT_EQ(std::wstring(DirectoryValueName(0).Text), L"State0");
+    EXPECT_EQ(std::wstring(DirectoryValueName(4294967295u).Text), L"State4294967295");
 }
 
 } // namespace

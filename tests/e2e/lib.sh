@@ -2,7 +2,8 @@
 # tests/e2e/test_*.sh script:   source "$(dirname "$0")/lib.sh"; e2e_init
 #
 # CTest runs each test inside scripts/with-wine.sh, which provides DISPLAY, WINEPREFIX, a running
-# wineserver and a window manager. KEYMESH_DIST is the dist folder (keymesh.exe, Winhook.dll, lang/),
+# wineserver and a window manager. KEYMESH_DIST is the dist folder (keymesh.exe, the hook library
+# Winhook-<version>-<id>.dll, named in E2E_HOOK_LIBRARY by e2e_init, lang/),
 # KEYMESH_BIN the build's bin folder with the test tools (keylog.exe, wintool.exe, hookhost.exe, ...).
 #
 # Every wait polls its condition and fails the test with a clear message after a time-out (seconds,
@@ -27,13 +28,16 @@ e2e_note() {
 e2e_init() {
     [ -n "${DISPLAY:-}" ] && [ -n "${WINEPREFIX:-}" ] ||
         e2e_fail "no Wine environment: run the tests as scripts/with-wine.sh ctest --preset win64"
-    [ -f "${KEYMESH_DIST:-}/Winhook.dll" ] || e2e_fail "KEYMESH_DIST ('${KEYMESH_DIST:-}') holds no build"
+    local libraries=("${KEYMESH_DIST:-}"/Winhook-*.dll)
+    [ ${#libraries[@]} -eq 1 ] && [ -f "${libraries[0]}" ] && [ -f "$KEYMESH_DIST/keymesh.exe" ] ||
+        e2e_fail "KEYMESH_DIST ('${KEYMESH_DIST:-}') holds no build (one keymesh.exe, one Winhook-*.dll)"
+    E2E_HOOK_LIBRARY=${libraries[0]##*/}
     [ -f "${KEYMESH_BIN:-}/wintool.exe" ] || e2e_fail "KEYMESH_BIN ('${KEYMESH_BIN:-}') holds no tools"
     E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keymesh-e2e.XXXXXX") || e2e_fail "cannot make a working folder"
     trap e2e_cleanup EXIT
     # Only the program's own files: a configuration or log that a manual run left in dist stays out.
     local item
-    for item in keymesh.exe Winhook.dll Help.rtf lang; do
+    for item in keymesh.exe "$E2E_HOOK_LIBRARY" Help.rtf lang; do
         [ -e "$KEYMESH_DIST/$item" ] && { cp -r "$KEYMESH_DIST/$item" "$E2E_WORK"/ || e2e_fail "cannot copy $item"; }
     done
     local exe
@@ -216,6 +220,20 @@ e2e_chars_after() {
     awk -v n="$2" 'NR > n && $1 == "CHAR" { printf "%c", $2 }' "$1"
 }
 
+# e2e_typed_through_macro KEYLOG TRIGGER COUNT TEXT: types TRIGGER (a key whose macro types COUNT
+# characters), waits for them (at most 10 s; a trigger that passes leaves fewer), types TEXT (letters) and
+# waits for its last character; prints the characters that KEYLOG recorded meanwhile.
+e2e_typed_through_macro() {
+    local keylog=$1 trigger=$2 count=$3 text=$4 k0 c0 last l0 deadline=$((SECONDS + 10))
+    last=$(printf '%d' "'${text: -1}")
+    k0=$(wc -l <"$keylog") c0=$(e2e_count "$keylog" '^CHAR ') l0=$(e2e_count "$keylog" "^CHAR $last( |\$)")
+    e2e_type "$trigger"
+    while (($(e2e_count "$keylog" '^CHAR ') < c0 + count && SECONDS < deadline)); do sleep 0.1; done
+    e2e_type "$text"
+    e2e_wait_count "$keylog" "^CHAR $last( |\$)" $((l0 + 1))
+    e2e_chars_after "$keylog" "$k0"
+}
+
 e2e_show_tail() {
     if [ -f "$1" ]; then
         echo "--- last lines of $1:" >&2
@@ -312,7 +330,7 @@ e2e_cleanup() {
 # copy) and sets E2E_KEYBOARD_ID and E2E_MOUSE_ID to the system IDs it found, as the program writes them.
 e2e_device_ids() {
     local dir="$E2E_WORK/device-ids"
-    mkdir -p "$dir" && cp keymesh.exe Winhook.dll "$dir"/ || e2e_fail "cannot prepare $dir"
+    mkdir -p "$dir" && cp keymesh.exe "$E2E_HOOK_LIBRARY" "$dir"/ || e2e_fail "cannot prepare $dir"
     pushd "$dir" >/dev/null || e2e_fail "cannot enter $dir"
     e2e_start device-ids keymesh.exe DEBUG
     popd >/dev/null || e2e_fail "cannot leave $dir"

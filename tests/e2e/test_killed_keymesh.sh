@@ -1,7 +1,9 @@
 #!/bin/bash
 # Keymesh killed outright (kill -9) while keys are typed into another program: every key of the stream
 # arrives once and in order, the keys after the kill pass without waiting on the hook's time-out, and
-# a key that had a macro is no longer withheld.
+# a key that had a macro is no longer withheld. Keymesh started again sets its hook although the key
+# log still holds the state of the killed one, and the key log, which ran through it all, asks the new
+# Keymesh from its next key on: the trigger is withheld and fires its macro again.
 source "$(dirname "$0")/lib.sh"
 e2e_init
 QUESTION_TIMEOUT_MS=300 # km::hook::QuestionTimeoutMs
@@ -44,4 +46,15 @@ e2e_note "after the kill ($measured keys from key $((killed_at + 50))): median $
 e2e_type qq 50
 e2e_wait_count keylog.txt '^CHAR 113 ' 2
 e2e_running keymesh && e2e_fail "keymesh.exe still runs"
+
+# --- Started again, while the key log runs on with the state of the killed Keymesh.
+e2e_start keymesh-again keymesh.exe
+e2e_wait_window TKeymeshForm Keymesh
+e2e_wait_active Keymesh
+[[ $(e2e_status_panel 3) != *ERR* ]] || e2e_fail "the new Keymesh set no hook: $(e2e_status_panel 3)"
+e2e_focus KeyLog keylog.txt
+e2e_expect_equal "typed into the key log that outlived the killed Keymesh" xyzab \
+    "$(e2e_typed_through_macro keylog.txt q 3 ab)"
+e2e_close_window TKeymeshForm Keymesh
+e2e_wait_exit keymesh-again || e2e_fail "the new keymesh.exe ended with an error"
 echo "PASS"

@@ -52,6 +52,24 @@ TEST_F(HookQuestionTest, TheSameKeyOnAnotherKeyboardPasses) {
     EXPECT_THAT(q.PendingEvents(), IsEmpty());
 }
 
+// The hook reads no keyboard state: under Ctrl+Alt it asks WM_SYSKEYDOWN where the system posts
+// WM_KEYDOWN, and its question carries the repeat count beside the key.
+TEST_F(HookQuestionTest, AKeyQuestionMatchesItsEventByKeyAndDirection) {
+    AddKeyMacro("Lights", KbdB, 'A', 0);
+    d.BuildIgnoreList();
+    Key(KbdB, 'A', msg::KeyDown);
+    EXPECT_EQ(Ask(msg::SysKeyDown, hook::KeyQuestionDetail('A', 1)), -1);
+    Key(KbdB, 'A', msg::KeyUp);
+    EXPECT_EQ(Ask(msg::SysKeyUp, hook::KeyQuestionDetail('A', 1)), -1);
+    EXPECT_THAT(q.PendingEvents(), IsEmpty());
+
+    // A release never takes a press's event, nor another key's.
+    Key(KbdB, 'A', msg::KeyDown);
+    EXPECT_EQ(Ask(msg::KeyUp, 'A'), 0);
+    EXPECT_EQ(Ask(msg::KeyDown, 'B'), 0);
+    EXPECT_EQ(q.PendingEvents().size(), 1u);
+}
+
 TEST_F(HookQuestionTest, DownAndUpMacrosOnOneKeyFireInTurnWithoutAProbe) {
     TKeyboardMacro& down = AddKeyMacro("Press", KbdB, VkF1, 0);
     TKeyboardMacro& up = AddKeyMacro("Release", KbdB, VkF1, 1);

@@ -1,13 +1,17 @@
-// The version resources of keymesh.exe and Winhook.dll, read back as Explorer and the installer read
+// The version resources of keymesh.exe and the hook library, read back as Explorer and the installer read
 // them, against the version written in the top CMakeLists.txt.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "hook/HookLibraryName.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ TEST(VersionResource, ProgramAndHookLibraryCarryTheProjectVersion) {
     for (int i = 0; i < 4 && std::getline(numbers, part, '.'); ++i)
         parts[i] = static_cast<unsigned>(std::stoul(part));
 
-    for (const wchar_t* file : {L"keymesh.exe", L"Winhook.dll"}) {
+    for (const wchar_t* file : {L"keymesh.exe", KEYMESH_HOOK_FILE_W}) {
         const std::wstring path = ProgramFolder() + file;
         SCOPED_TRACE(Narrow(file));
         DWORD ignored = 0;
@@ -78,6 +82,21 @@ TEST(VersionResource, ProgramAndHookLibraryCarryTheProjectVersion) {
         EXPECT_NE(text(L"FileDescription"), "<missing>");
         EXPECT_NE(text(L"CompanyName"), "<missing>");
     }
+}
+
+// The hook library's name changes with each build of it (a program that holds an older one then loads
+// the new one beside it), and the program imports it by that name.
+TEST(VersionResource, TheProgramImportsTheHookLibraryOfItsBuildByItsName) {
+    const std::string name = KEYMESH_HOOK_FILE;
+    EXPECT_TRUE(std::regex_match(
+        name, std::regex("Winhook-" + std::regex_replace(VersionInCMakeLists(), std::regex("\\."), "\\.") +
+                         "-[0-9a-f]{8}\\.dll")))
+        << name;
+    std::ifstream program(std::filesystem::path(ProgramFolder() + L"keymesh.exe"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(program)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(name + '\0'), std::string::npos) << "keymesh.exe does not import " << name;
+    EXPECT_EQ(bytes.find("Winhook.dll"), std::string::npos)
+        << "keymesh.exe still names the unversioned library";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "AdapterTestSupport.h"
+#include "hook/HookLibraryName.h"
 #include "win32/Win32FileSystem.h"
 
 namespace km::win32 {
@@ -185,7 +186,7 @@ TEST(FileSystem, ProgramFolderIsTheFolderOfTheRunningProgramWithATrailingBacksla
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '\\');
     EXPECT_TRUE(files.FileExists(folder + "keymesh_wintests.exe"));
-    EXPECT_TRUE(files.FileExists(folder + "Winhook.dll"));
+    EXPECT_TRUE(files.FileExists(folder + KEYMESH_HOOK_FILE));
 }
 
 } // namespace
