@@ -87,14 +87,14 @@ public:
             m->Device = devices.FindByHandle(handles_[def.Device]);
             m->KeyCode = Keys[def.Key].Vk;
             m->Direction = def.Up ? 1 : 0;
-            m->Layer = LayerNames[def.Layer];
+            m->Scope.SetLayer(LayerNames[def.Layer]);
             if (def.Program != NoProgram)
-                m->Programs = Programs[def.Program].Name;
+                m->Scope.SetPrograms(Programs[def.Program].Name);
             if (def.Does != Command::None) {
                 static const char* const verbs[] = {"", "hold:", "toggle:", "switch:"};
                 m->Action = ActionLAYER;
-                m->LayerCommand =
-                    std::string(verbs[static_cast<int>(def.Does)]) + LayerNames[def.CommandLayer];
+                m->Scope.SetLayerCommand(std::string(verbs[static_cast<int>(def.Does)]) +
+                                         LayerNames[def.CommandLayer]);
             }
             macros.Add(std::move(m));
         }

@@ -288,7 +288,12 @@ void TKeymeshForm::CreatePages() {
         }
     };
     DevicesPage = std::make_unique<TDevicesPage>(view_, Devices, Macros, Texts);
-    DevicesPage->OnMacrosRelinked = [this] { ShowMacro(); }; // the relink raised the list's change notice
+    DevicesPage->OnMacrosRelinked = [this] {
+        // At once rather than on the change notice's turn: a key of the device may already be on its way,
+        // and a macro linked now needs its probe as much as its trigger.
+        Input->BuildIgnoreList();
+        ShowMacro();
+    };
     SettingsPage = std::make_unique<TSettingsPage>(
         view_,
         TSettingsTargets{MinimizeToTray, StartMinimized, BufferNotification, *GlobalsObject->Buffer,

@@ -15,15 +15,15 @@ namespace {
 TEST(Texts, BuiltInTableInOrderAndLookup) {
     TTexts texts;
     texts.LoadDefaults();
-    ASSERT_EQ(texts.Entries().size(), 55u);
+    ASSERT_EQ(texts.Entries().size(), 56u);
     EXPECT_EQ(texts.Entries().front().first + "=" + texts.Entries().front().second, "NameCol=Name");
     EXPECT_EQ(texts.Entries().back().first + "=" + texts.Entries().back().second,
-              "LayerHoldNeedsPress=hold: keeps a layer while its key is held down, so it needs a \"down\" "
-              "trigger of a key or button. On an \"up\" trigger or the wheel use toggle: or switch:.");
+              "HookNotSet=Keymesh could not set its input hook: keys reach the programs as typed, and no key "
+              "macro fires. Close Keymesh and start it again.");
     EXPECT_EQ(texts["SCNA"], "SimConnect not available");
     EXPECT_EQ(texts["NoSuchKey"], "");
     EXPECT_FALSE(texts.SetValue("NoSuchKey", "x"));
-    EXPECT_EQ(texts.Entries().size(), 55u);
+    EXPECT_EQ(texts.Entries().size(), 56u);
     EXPECT_EQ(FormatLenient(texts["LoadErrorS"], {"bad tag"}), "Error during configuration load (bad tag).");
 }
 

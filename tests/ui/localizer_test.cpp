@@ -76,7 +76,7 @@ TEST_F(LocalizerTest, TextsTakeWhatTheFileHoldsAndKeepTheRest) {
                              "ckt");
     EXPECT_EQ(texts["SCNA"], ""); // present but empty: the text is empty
     EXPECT_EQ(texts["Up"], "up"); // a translator's slip, a line without "=", keeps the built-in text
-    EXPECT_EQ(texts.Entries().size(), 55u);
+    EXPECT_EQ(texts.Entries().size(), 56u);
     EXPECT_EQ(texts["NoSuchKey"], "");
 }
 
