@@ -226,15 +226,6 @@ private:
         // Withholding is allowed only with a macro of the device in force (Either answers only).
         bool MacroInForce = false;
     };
-    struct NullActions : IMacroActions {
-        void SendSequence(const std::string&) override {}
-        void StartProgram(const std::string&, const std::string&) override {}
-        void SendSimEvent(const std::string&, std::uint32_t) override {}
-        void SendSimText(const std::string&) override {}
-        void AppendKeyToBuffer(std::uint32_t) override {}
-        void RunScript(IScriptControl*, const std::string&) override {}
-    };
-
     bool Fail(Invariant broken, const std::string& why) {
         static const char* const names[] = {"pairing", "withholding", "firing", "layers", "bounds"};
         if (failure_.empty()) {
@@ -522,7 +513,7 @@ private:
 
     Checks checks_;
     Bounds bounds_;
-    NullActions actions_;
+    NoActions actions_;
     TInputDispatcher d_{p.Ports, p.InputThread, globals, devices, macros, actions_, texts};
     TModel model_;
     std::array<DeviceHandle, DeviceCount> handles_{};

@@ -9,6 +9,17 @@
 
 namespace km {
 
+// Macro actions that do nothing: for runs that count what fires, not what it does.
+class NoActions : public IMacroActions {
+public:
+    void SendSequence(const std::string&) override {}
+    void StartProgram(const std::string&, const std::string&) override {}
+    void SendSimEvent(const std::string&, std::uint32_t) override {}
+    void SendSimText(const std::string&) override {}
+    void AppendKeyToBuffer(std::uint32_t) override {}
+    void RunScript(IScriptControl*, const std::string&) override {}
+};
+
 struct InputWorld {
     InputWorld() { texts.LoadDefaults(); }
 

@@ -17,16 +17,6 @@ public:
     void FinishMessage(const WindowMessage&) override {}
 };
 
-class NoActions : public IMacroActions {
-public:
-    void SendSequence(const std::string&) override {}
-    void StartProgram(const std::string&, const std::string&) override {}
-    void SendSimEvent(const std::string&, std::uint32_t) override {}
-    void SendSimText(const std::string&) override {}
-    void AppendKeyToBuffer(std::uint32_t) override {}
-    void RunScript(IScriptControl*, const std::string&) override {}
-};
-
 // The dispatcher over the fakes and these doubles, with keyboards "Kbd1", "Kbd2", ... of the handles
 // 1, 2, ...
 struct DispatcherWorld : InputWorld {
